@@ -1,0 +1,76 @@
+#include "engine/ChainCompressor.h"
+
+#include <cmath>
+
+ChainCompressor::ChainCompressor()
+{
+    update();
+}
+
+void ChainCompressor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    envelope.reset();
+    envelope.prepare (spec);
+    update();
+    envelope.reset();
+}
+
+void ChainCompressor::reset()
+{
+    envelope.reset();
+}
+
+void ChainCompressor::update()
+{
+    threshold = thresholdDb > -200.0f ? std::pow (10.0f, thresholdDb * 0.05f) : 0.0f;
+    thresholdInverse = 1.0f / threshold;
+    ratioInverse = 1.0f / ratio;
+    envelope.setAttackTime (attackMs);
+    envelope.setReleaseTime (releaseMs);
+}
+
+void ChainCompressor::setRampSeconds (double seconds)
+{
+    if (seconds == rampSeconds)
+        return;
+
+    rampSeconds = seconds;
+    reset();
+}
+
+void ChainCompressor::setThreshold (float newThresholdDb) { thresholdDb = newThresholdDb; update(); }
+void ChainCompressor::setRatio (float newRatio)           { ratio = newRatio; update(); }
+void ChainCompressor::setAttack (float newAttackMs)       { attackMs = newAttackMs; update(); }
+void ChainCompressor::setRelease (float newReleaseMs)     { releaseMs = newReleaseMs; update(); }
+
+void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = block.getNumChannels();
+    const auto exponent = ratioInverse - 1.0f;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+
+            if (enable.getNextValue() == 0.0f)
+                continue;
+
+            const auto detected = lastWet > 0.0f ? lastWet : 0.0f;
+            const auto env = envelope.processSample ((int) ch, detected);
+            const auto gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
+            const auto wet = gain * x;
+            lastWet = wet;
+
+            const auto dry = (1.0f - mix.getNextValue()) * x;
+            samples[i] = wet * mix.getNextValue() + dry;
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Fixed feedback compressor after the low-pass: its detector listens to the
+// positive half of its own previous output, which gives the chain its glue.
+class ChainCompressor
+{
+public:
+    ChainCompressor();
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset();
+    void update();
+    void setRampSeconds (double seconds);
+
+    void setThreshold (float newThresholdDb);
+    void setRatio (float newRatio);
+    void setAttack (float newAttackMs);
+    void setRelease (float newReleaseMs);
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    float threshold = 1.0f;
+    float thresholdInverse = 1.0f;
+    float ratioInverse = 1.0f;
+    juce::dsp::BallisticsFilter<float> envelope;
+    float lastWet = 0.0f; // one value shared by all channels, carried across blocks
+    double sampleRate = 0.0;
+    double rampSeconds = 0.0;
+    float thresholdDb = 0.0f;
+    float ratio = 1.0f;
+    float attackMs = 1.0f;
+    float releaseMs = 100.0f;
+    juce::SmoothedValue<float> mix { 0.0f };
+    juce::SmoothedValue<float> enable { 0.0f };
+};

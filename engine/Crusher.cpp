@@ -1,0 +1,108 @@
+#include "engine/Crusher.h"
+#include "engine/LevelRequest.h"
+
+#include <cmath>
+#include <limits>
+
+void Crusher::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void Crusher::reset()
+{
+    accumulator = 0.0f;
+    held = {};
+
+    if (sampleRate > 0.0)
+        amount.reset (sampleRate, rampSeconds);
+}
+
+void Crusher::setRampSeconds (double seconds)
+{
+    if (seconds == rampSeconds)
+        return;
+
+    rampSeconds = seconds;
+    reset();
+}
+
+float Crusher::holdStep (float a, int index)
+{
+    struct Rate { float t, k; };
+
+    // Hand-tuned so that amount 100 holds about 96 host samples at x1 to x4.
+    static constexpr Rate rates[] = {
+        { 0.1f,   0.085f },
+        { 0.05f,  0.035f },
+        { 0.025f, 0.0100000007f },
+        { 0.015f, 0.0095f },
+        { 0.015f, 0.011499999f },
+    };
+
+    if (a == 0.0f)
+        return 1.0f;
+
+    const auto& rate = rates[juce::jlimit (0, 4, index)];
+    const auto exponent = rate.t - (a - 0.0f) * rate.k / 100.0f;
+    return (float) (std::pow (2.0, (double) exponent) - 1.0);
+}
+
+float Crusher::quantiserScale (float a)
+{
+    const auto bits = 4.0f - (a - 100.0f) * 28.0f / 100.0f;
+    return std::ldexp (1.0f, (int) (bits - 1.0f));
+}
+
+namespace
+{
+    // Truncation toward zero; samples whose scaled value leaves the 32-bit
+    // range (only loud ones at the finest depths) stay at the range's end.
+    inline float quantise (float x, float scale)
+    {
+        const auto scaled = x * scale;
+        constexpr auto limit = 2147483520.0f; // largest float below 2^31
+
+        if (! (std::abs (scaled) < limit))
+            return (scaled != scaled ? 0.0f : std::copysign (limit, scaled)) / scale;
+
+        return (float) (int) scaled / scale;
+    }
+}
+
+void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    takeLevelRequest (levelRequest, level);
+
+    const auto scale = quantiserScale (amount.getNextValue());
+
+    auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min<size_t> (block.getNumChannels(), 2);
+    const auto m = mix.getTargetValue();
+    const auto l = level.getTargetValue();
+
+    float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
+
+    // While the amount stands still its hold step is a constant: no power per sample.
+    const auto steady = ! amount.isSmoothing();
+    const auto steadyStep = holdStep (amount.getTargetValue(), oversamplingIndex);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto a = amount.getNextValue();
+        accumulator += steady ? steadyStep : holdStep (a, oversamplingIndex);
+
+        if (accumulator >= 1.0f)
+        {
+            accumulator -= 1.0f;
+
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                held[ch] = quantise (channels[ch][i], scale) * m;
+        }
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] = (held[ch] + (1.0f - m) * channels[ch][i]) * l;
+    }
+}

@@ -1,0 +1,677 @@
+#include "engine/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+
+    Oversampler makeOversampler (size_t numChannels, size_t factorExponent)
+    {
+        return Oversampler (numChannels, factorExponent, Oversampler::filterHalfBandPolyphaseIIR, true, false);
+    }
+
+    // The dry path must be able to wait as long as the slowest oversampler.
+    int largestLatency (const std::array<Oversampler, BRNAudioPluginProcessor::numOversamplers>& oversamplers)
+    {
+        int largest = 0;
+
+        for (auto& os : oversamplers)
+            largest = juce::jmax (largest, (int) os.getLatencyInSamples());
+
+        return largest + 1;
+    }
+
+    constexpr float syncMultipliers[] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
+}
+
+//==============================================================================
+BRNAudioPluginProcessor::RawParameters::RawParameters (juce::AudioProcessorValueTreeState& tree)
+{
+    namespace id = ParameterIds;
+    const auto get = [&tree] (const juce::String& paramId)
+    {
+        auto* value = tree.getRawParameterValue (paramId);
+        jassert (value != nullptr);
+        return value;
+    };
+
+    hpCutoff = get (id::hpCutoff);
+    hpMix = get (id::hpMix);
+    hpResonance = get (id::hpResonance);
+    drive = get (id::drive);
+    driveOn = get (id::driveOn);
+    crossfade = get (id::crossfade);
+    driveMix = get (id::driveMix);
+    zorv = get (id::zorv);
+    zorvOn = get (id::zorvOn);
+    zorvMix = get (id::zorvMix);
+    crush = get (id::crush);
+    crushOn = get (id::crushOn);
+    crushMix = get (id::crushMix);
+    lpCutoff = get (id::lpCutoff);
+    lpResonance = get (id::lpResonance);
+    lpOn = get (id::lpOn);
+    lpMix = get (id::lpMix);
+    fxAmount = get (id::fxAmount);
+    outputVolume = get (id::outputVolume);
+    stereoWidth = get (id::stereoWidth);
+    oversampling = get (id::oversampling);
+
+    for (int k = 0; k < id::numLfos; ++k)
+        lfo[(size_t) k] = { get (id::lfoAmount (k)), get (id::lfoRate (k)), get (id::lfoSub (k)),
+                            get (id::lfoSwitch (k)), get (id::lfoSync (k)), get (id::lfoType (k)) };
+}
+
+//==============================================================================
+BRNAudioPluginProcessor::BRNAudioPluginProcessor()
+    : valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      stereoOversamplers { { makeOversampler (2, 0), makeOversampler (2, 1), makeOversampler (2, 2),
+                             makeOversampler (2, 3), makeOversampler (2, 4) } },
+      monoOversamplers { { makeOversampler (1, 0), makeOversampler (1, 1), makeOversampler (1, 2),
+                           makeOversampler (1, 3), makeOversampler (1, 4) } },
+      dryWetMixer (largestLatency (stereoOversamplers)),
+      parameters (valueTreeState)
+{
+    positionInfo.resetToDefault();
+
+    valueTreeState.state = juce::ValueTree ("kalu");
+
+    setLatencySamples ((int) getOversamplerLatency());
+    scopeDecimation = (int) ((double) scopeTimeSpan * getSampleRate() / scopePoints);
+
+    for (auto& row : scopeBuffer)
+        for (auto& point : row)
+            point.store (0.0f, std::memory_order_relaxed);
+}
+
+BRNAudioPluginProcessor::~BRNAudioPluginProcessor() = default;
+
+//==============================================================================
+std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
+    BRNAudioPluginProcessor::makeParameter (const juce::String& id, const juce::String& name,
+                                            float minimum, float maximum, float step, float skew, float defaultValue)
+{
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        juce::ParameterID { id },
+        name,
+        juce::NormalisableRange<float> (minimum, maximum, step, skew, false),
+        defaultValue,
+        juce::AudioProcessorValueTreeStateParameterAttributes()
+            .withLabel ({})
+            .withAutomatable (true)
+            .withMeta (false)
+            .withDiscrete (false)
+            .withBoolean (false)
+            .withCategory (juce::AudioProcessorParameter::genericParameter));
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout BRNAudioPluginProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& p : parameterTable())
+        layout.add (makeParameter (p.id, p.name, p.minimum, p.maximum, p.step, p.skew, p.defaultValue));
+
+    return layout;
+}
+
+juce::AudioProcessorEditor* BRNAudioPluginProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+float BRNAudioPluginProcessor::getOversamplerLatency() const
+{
+    return stereoOversamplers[(size_t) oversamplingIndex].getLatencyInSamples();
+}
+
+void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto ins = getTotalNumInputChannels();
+
+    if (ins == 1)
+        isMono.store (1, std::memory_order_relaxed);
+    else if (ins == 2)
+        isMono.store (0, std::memory_order_relaxed);
+
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize,
+                                        (juce::uint32) juce::jmin (getMainBusNumInputChannels(),
+                                                                   getMainBusNumOutputChannels()) };
+
+    scopeDecimation = (int) ((double) scopeTimeSpan * sampleRate / scopePoints);
+
+    for (auto& os : monoOversamplers)
+        os.initProcessing ((size_t) preparedBlockSize);
+
+    for (auto& os : stereoOversamplers)
+        os.initProcessing ((size_t) preparedBlockSize);
+
+    const auto prepareFilter = [&spec] (StateVariableFilter& filter, int type, float cutoff)
+    {
+        filter.prepare (spec);
+        filter.type = type;
+        filter.setResonance (0.707f);
+        filter.setCutoff (cutoff);
+        filter.setRampSeconds (0.25);
+        filter.setMix (1.0f);
+        filter.updateCoefficients();
+        filter.level.setTargetValue (1.0f);
+    };
+
+    prepareFilter (dcBlocker, StateVariableFilter::highPass, 5.0f);
+    prepareFilter (highPass, StateVariableFilter::highPass, 5.0f);
+
+    distortion.prepare (sampleRate);
+    distortion.reset();
+    distortion.drive.setTargetValue (1.0f);
+    distortion.setRampSeconds (0.25);
+    distortion.mix.setTargetValue (1.0f);
+    distortion.level.setTargetValue (1.0f);
+
+    waveReflector.prepare (sampleRate);
+    waveReflector.amount.setTargetValue (1.0f);
+    waveReflector.setRampSeconds (0.25);
+    waveReflector.mix.setTargetValue (1.0f);
+    waveReflector.level.setTargetValue (1.0f);
+
+    crusher.prepare (sampleRate);
+    crusher.amount.setTargetValue (100.0f);
+    crusher.setRampSeconds (0.25);
+    crusher.mix.setTargetValue (1.0f);
+    crusher.level.setTargetValue (1.0f);
+
+    prepareFilter (lowPass, StateVariableFilter::lowPass, 19999.0f);
+
+    compressor.prepare (spec);
+    compressor.setThreshold (-15.0f);
+    compressor.setRatio (2.0f);
+    compressor.setAttack (10.0f);
+    compressor.setRelease (100.0f);
+    compressor.mix.setTargetValue (1.0f);
+    compressor.enable.setTargetValue (1.0f);
+    compressor.setRampSeconds (0.25);
+
+    stereoWidth.prepare (sampleRate);
+    stereoWidth.setRampSeconds (0.25);
+
+    const auto latency = (int) getOversamplerLatency();
+    setLatencySamples (latency);
+
+    dryWetMixer.prepare (spec);
+    dryWetMixer.setWetLatency ((float) latency);
+    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+
+    outputGain.prepare (sampleRate);
+    outputGain.setRampSeconds (0.25);
+
+    envelopeFollower.prepare (spec);
+    envelopeFollower.setAttackTime (10.0f);
+    envelopeFollower.setReleaseTime (100.0f);
+    envelopeFollower.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    envelopeFollower.reset();
+
+    for (auto& lfo : lfos)
+        lfo.prepare ((float) (sampleRate / controlInterval), preparedBlockSize);
+}
+
+void BRNAudioPluginProcessor::reset()
+{
+    for (auto& lfo : lfos)
+        lfo.reset();
+
+    for (auto& os : stereoOversamplers)
+        os.reset();
+
+    for (auto& os : monoOversamplers)
+        os.reset();
+
+    dcBlocker.reset();
+    highPass.reset();
+    distortion.reset();
+    waveReflector.reset();
+    crusher.reset();
+    lowPass.reset();
+    compressor.reset();
+    stereoWidth.reset();
+    dryWetMixer.reset();
+    outputGain.reset();
+}
+
+void BRNAudioPluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    setLatencySamples ((int) getOversamplerLatency());
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    applyPendingLfoResets();
+
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (preparedBlockSize == 0)
+        return; // never prepared: the host passes the input through untouched
+
+    updateParameters();
+    readHostPosition();
+
+    if (ins == 1)
+        isMono.store (1, std::memory_order_relaxed);
+    else if (ins == 2)
+        isMono.store (0, std::memory_order_relaxed);
+
+    for (int ch = juce::jmin (ins, 2); ch < juce::jmin (outs, buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    runControlTicks (numSamples);
+
+    const auto stereoPath = ins == 2;
+    const auto mainChannels = juce::jmin (stereoPath ? 2 : 1, buffer.getNumChannels());
+
+    if (mainChannels == 0 || numSamples == 0)
+        return;
+
+    const auto wet = envelopeFollowerOn.load (std::memory_order_relaxed)
+                         ? envelopeLevel.load (std::memory_order_relaxed)
+                         : fxAmount / 100.0f;
+    dryWetMixer.setWetMixProportion (std::isnan (wet) ? 0.0f : juce::jlimit (0.0f, 1.0f, wet));
+
+    juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) mainChannels, (size_t) numSamples);
+
+    // Hosts may send more than they announced: the oversamplers and the mixer
+    // hold only the prepared block size, so longer blocks go through in pieces.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        processWet (mainBlock.getSubBlock ((size_t) start, (size_t) length), stereoPath);
+    }
+}
+
+void BRNAudioPluginProcessor::processWet (juce::dsp::AudioBlock<float> block, bool stereoPath)
+{
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    dryWetMixer.pushDrySamples (block);
+    processChain (context);
+    dryWetMixer.mixWetSamples (block);
+    outputGain.process (context);
+    spectra.process (context);
+    updateMetering (block, stereoPath);
+}
+
+void BRNAudioPluginProcessor::readHostPosition()
+{
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+
+    positionInfo.resetToDefault();
+
+    if (position.hasValue())
+    {
+        // The same record, with the same fallbacks, as the framework's older
+        // position call filled in.
+        const auto signature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+        positionInfo.bpm = position->getBpm().orFallback (120.0);
+        positionInfo.timeSigNumerator = signature.numerator;
+        positionInfo.timeSigDenominator = signature.denominator;
+        positionInfo.timeInSamples = position->getTimeInSamples().orFallback (0);
+        positionInfo.timeInSeconds = position->getTimeInSeconds().orFallback (0.0);
+        positionInfo.editOriginTime = position->getEditOriginTime().orFallback (0.0);
+        positionInfo.ppqPosition = position->getPpqPosition().orFallback (0.0);
+        positionInfo.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (0.0);
+        positionInfo.frameRate = position->getFrameRate().orFallback (juce::AudioPlayHead::FrameRate {});
+        positionInfo.isPlaying = position->getIsPlaying();
+        positionInfo.isRecording = position->getIsRecording();
+        positionInfo.isLooping = position->getIsLooping();
+
+        if (const auto loop = position->getLoopPoints())
+        {
+            positionInfo.ppqLoopStart = loop->ppqStart;
+            positionInfo.ppqLoopEnd = loop->ppqEnd;
+        }
+    }
+
+    bpm = (float) positionInfo.bpm;
+
+    const auto num = positionInfo.timeSigNumerator;
+    const auto den = positionInfo.timeSigDenominator;
+
+    if (num == 0 || den == 0)
+    {
+        tickInBeat = 0;
+        return;
+    }
+
+    const auto barLength = (double) ((num * 4) / den);
+
+    if (barLength == 0.0)
+    {
+        tickInBeat = std::numeric_limits<int>::min(); // a bar shorter than a quarter note has no beat grid
+        return;
+    }
+
+    const auto beats = std::fmod (positionInfo.ppqPosition, barLength) / barLength * num;
+    tickInBeat = (int) (std::fmod (beats, 1.0) * 960.0);
+}
+
+void BRNAudioPluginProcessor::runControlTicks (int numSamples)
+{
+    juce::uint64 done = 0;
+    const auto n = (juce::uint64) juce::jmax (0, numSamples);
+
+    while (done < n)
+    {
+        const auto take = juce::jmin (samplesUntilControlTick, n - done);
+        done += take;
+        samplesUntilControlTick -= take;
+
+        if (samplesUntilControlTick == 0)
+        {
+            samplesUntilControlTick = (juce::uint64) controlInterval;
+            controlTick();
+        }
+    }
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    auto& oversampler = isMono.load (std::memory_order_relaxed) != 0 ? monoOversamplers[(size_t) oversamplingIndex]
+                                                                      : stereoOversamplers[(size_t) oversamplingIndex];
+
+    auto upsampled = oversampler.processSamplesUp (context.getInputBlock());
+    juce::dsp::ProcessContextReplacing<float> chain (upsampled);
+
+    dcBlocker.process (chain);
+    highPass.process (chain);
+
+    const auto runSwitched = [&chain] (auto& stage, const std::atomic<float>* onSwitch)
+    {
+        if (isOn (onSwitch))
+        {
+            stage.process (chain);
+            stage.level.setTargetValue (1.0f);
+        }
+        else
+        {
+            stage.level.setTargetValue (0.0f);
+        }
+    };
+
+    runSwitched (distortion, parameters.driveOn);
+    runSwitched (waveReflector, parameters.zorvOn);
+    runSwitched (crusher, parameters.crushOn);
+    runSwitched (lowPass, parameters.lpOn);
+
+    compressor.process (chain);
+    stereoWidth.process (chain);
+
+    oversampler.processSamplesDown (context.getOutputBlock());
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::updateFilter (StateVariableFilter& filter, float resonance, float cutoffHz, float mix)
+{
+    if (filter.resonanceRamp.getTargetValue() != resonance)
+        filter.setResonance (resonance);
+
+    const auto cutoff = (double) cutoffHz * (1.0 / (double) (1 << oversamplingIndex));
+
+    if ((double) filter.nextCutoff() != cutoff)
+        filter.setCutoff ((float) cutoff);
+
+    if (filter.mix.getTargetValue() != mix)
+        filter.setMix (mix);
+}
+
+void BRNAudioPluginProcessor::updateParameters()
+{
+    const auto factor = juce::jlimit (0, numOversamplers - 1, (int) read (parameters.oversampling));
+
+    if (factor != oversamplingIndex)
+    {
+        // A new factor re-prepares everything; the other parameters follow next block.
+        oversamplingIndex = factor;
+        prepareToPlay (preparedSampleRate, preparedBlockSize);
+        return;
+    }
+
+    updateFilter (highPass, read (parameters.hpResonance), read (parameters.hpCutoff), read (parameters.hpMix));
+
+    distortion.drive.setTargetValue (read (parameters.drive));
+    distortion.crossfade.setTargetValue (read (parameters.crossfade));
+    distortion.mix.setTargetValue (read (parameters.driveMix));
+
+    waveReflector.amount.setTargetValue (read (parameters.zorv));
+    waveReflector.mix.setTargetValue (read (parameters.zorvMix));
+
+    crusher.amount.setTargetValue (read (parameters.crush));
+    crusher.mix.setTargetValue (read (parameters.crushMix));
+    crusher.oversamplingIndex = oversamplingIndex;
+
+    updateFilter (lowPass, read (parameters.lpResonance), read (parameters.lpCutoff), read (parameters.lpMix));
+
+    stereoWidth.width.setTargetValue (read (parameters.stereoWidth));
+    outputGain.gain.setTargetValue (read (parameters.outputVolume));
+
+    // The analyser is fed after the output volume already, so its display
+    // level stays at 0 dB instead of following the volume a second time.
+
+    const auto amount = read (parameters.fxAmount);
+
+    if (fxAmount != amount)
+        fxAmount = amount;
+
+    updateLfoWaveformsAndIndicators();
+    updateLfoRates();
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::updateLfoWaveformsAndIndicators()
+{
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        const auto type = (int) read (parameters.lfo[k].type);
+        lfoType[k].store (type, std::memory_order_relaxed);
+        lfos[k].setWaveform (type, squareWaveform);
+
+        const auto value = lfoValue[k];
+
+        if (type == LFO::sine || type == LFO::sawLike)
+        {
+            if (value > 0.5f)
+                lfoTick[k].store (1, std::memory_order_relaxed);
+            else if (value < -0.5f)
+                lfoTick[k].store (0, std::memory_order_relaxed);
+        }
+        else if (type == LFO::square)
+        {
+            lfoTick[k].store (value == 1.0f ? 1 : 0, std::memory_order_relaxed);
+        }
+    }
+}
+
+void BRNAudioPluginProcessor::updateLfoRates()
+{
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        const auto& p = parameters.lfo[k];
+
+        if (isOn (p.sync))
+        {
+            const auto division = (int) read (p.sub);
+
+            if (division < 0 || division > 4)
+                continue;
+
+            if (tickInBeat == 0)
+                lfos[k].reset();
+
+            lfos[k].setFrequency (bpm / 60.0f * syncMultipliers[division]);
+        }
+        else
+        {
+            lfos[k].setFrequency (read (p.rate));
+        }
+    }
+}
+
+float BRNAudioPluginProcessor::lfoBaseValue (int k) const
+{
+    switch (k)
+    {
+        case 0:  return read (parameters.hpCutoff) * cutoffScale();
+        case 1:  return read (parameters.drive);
+        case 2:  return read (parameters.zorv);
+        case 3:  return read (parameters.crush);
+        case 4:  return read (parameters.lpCutoff) * cutoffScale();
+        default: return read (parameters.fxAmount);
+    }
+}
+
+void BRNAudioPluginProcessor::controlTick()
+{
+    std::array<float, ParameterIds::numLfos> modulated {};
+
+    for (size_t k = 0; k < lfos.size(); ++k)
+        lfoValue[k] = lfos[k].step();
+
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        const auto a = read (parameters.lfo[k].amount);
+        modulated[k] = (a * lfoValue[k] + 1.0f) * lfoBaseValue ((int) k) * 0.5f;
+    }
+
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        const auto& p = parameters.lfo[k];
+
+        if (! isOn (p.on) || read (p.amount) == 0.0f)
+        {
+            lfoTick[k].store (0, std::memory_order_relaxed);
+            lfos[k].reset();
+            continue;
+        }
+
+        const auto m = modulated[k];
+
+        switch (k)
+        {
+            case 0:  highPass.setCutoff (m); break;
+            case 1:  distortion.drive.setTargetValue (m); break;
+            case 2:  waveReflector.amount.setTargetValue (m); break;
+            case 3:  crusher.amount.setTargetValue (m); break;
+            case 4:  lowPass.setCutoff (m); break;
+            default: fxAmount = m; break;
+        }
+    }
+}
+
+void BRNAudioPluginProcessor::resetLfo (int index)
+{
+    if (index >= 0 && index < ParameterIds::numLfos)
+        pendingLfoResets.fetch_or (1u << index, std::memory_order_release);
+}
+
+void BRNAudioPluginProcessor::applyPendingLfoResets()
+{
+    if (pendingLfoResets.load (std::memory_order_relaxed) == 0)
+        return;
+
+    const auto pending = pendingLfoResets.exchange (0, std::memory_order_acquire);
+
+    for (size_t k = 0; k < lfos.size(); ++k)
+        if ((pending & (1u << k)) != 0)
+            lfos[k].reset();
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::updateMetering (const juce::dsp::AudioBlock<float>& block, bool stereoPath)
+{
+    if (block.getNumChannels() == 0)
+        return;
+
+    const auto* x0 = block.getChannelPointer (0);
+    const auto numOutputs = getTotalNumOutputChannels();
+    // Below 5120 Hz the decimation rounds to 0: every sample is then a scope point.
+    const auto decimation = juce::jmax (1, scopeDecimation);
+
+    for (size_t s = 0; s < block.getNumSamples(); ++s)
+    {
+        if (scopeSampleCounter % decimation == 0)
+        {
+            const auto x = x0[s];
+            auto& column = scopeWriteIndex;
+
+            for (int c = 0; c < numOutputs; ++c)
+            {
+                envelopeLevel.store (envelopeFollower.processSample (0, x), std::memory_order_relaxed);
+
+                if (stereoPath && c < numScopeRows)
+                    scopeBuffer[(size_t) c][(size_t) column].store (x, std::memory_order_relaxed);
+            }
+
+            if (! stereoPath)
+            {
+                scopeBuffer[0][(size_t) column].store (x, std::memory_order_relaxed);
+                scopeBuffer[1][(size_t) column].store (x, std::memory_order_relaxed);
+            }
+
+            scopeWriteIndex = (scopeWriteIndex + 1) % scopePoints;
+            scopeSampleCounter = 0;
+        }
+
+        ++scopeSampleCounter;
+    }
+}
+
+//==============================================================================
+void BRNAudioPluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = valueTreeState.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    // The root may differ in letter case only; the tree keeps its own type so
+    // that presets saved afterwards still carry the right root.
+    juce::ValueTree restored (valueTreeState.state.getType());
+    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    // A value that is not a number cannot be limited to a range: the
+    // parameter then takes its default, as it does without a value.
+    for (auto child : restored)
+        if (const auto* value = child.getPropertyPointer ("value"))
+            if (std::isnan ((double) *value))
+                child.removeProperty ("value", nullptr);
+
+    valueTreeState.replaceState (restored);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BRNAudioPluginProcessor();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "engine/ChainCompressor.h"
+#include "engine/Crusher.h"
+#include "engine/Distortion.h"
+#include "engine/LFO.h"
+#include "engine/OutputGain.h"
+#include "engine/Parameters.h"
+#include "engine/Spectra.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/StereoWidth.h"
+#include "engine/WaveReflector.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+// The plug-in instance: parameters, the oversampled distortion chain, the
+// LFOs, the display data and the saved state.
+class BRNAudioPluginProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numOversamplers = 5;
+    static constexpr int numScopeRows = 8;
+    static constexpr int scopePoints = 512;
+
+    BRNAudioPluginProcessor();
+    ~BRNAudioPluginProcessor() override;
+
+    const juce::String getName() const override { return "Zorv"; }
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    static std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
+        makeParameter (const juce::String& id, const juce::String& name,
+                       float minimum, float maximum, float step, float skew, float defaultValue);
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    float getOversamplerLatency() const;
+    void processChain (const juce::dsp::ProcessContextReplacing<float>& context);
+    void updateParameters();
+    void controlTick();
+    void resetLfo (int index);
+    void applyPendingLfoResets();
+    void updateMetering (const juce::dsp::AudioBlock<float>& block, bool stereoPath);
+
+    // Host tempo and position, read once per block.
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    std::function<float (float)> squareWaveform = [] (float x) { return x <= 0.5f ? 1.0f : -1.0f; };
+    float bpm = 120.0f;
+    int tickInBeat = 0;
+    std::atomic<int> isMono { 0 };
+    std::array<std::atomic<int>, ParameterIds::numLfos> lfoType {};
+    std::atomic<int> latchOn { 0 };
+    std::atomic<float> latchedDrive { 0.0f };
+    std::atomic<float> latchedReflection { 0.0f };
+    std::atomic<int> driveChanged { 0 };
+    std::atomic<int> reflectionChanged { 0 };
+    std::array<std::array<std::atomic<float>, scopePoints>, numScopeRows> scopeBuffer;
+    float scopeTimeSpan = 0.1f;
+    int scopeWriteIndex = 0;
+    int scopeDecimation = 0;
+    int scopeSampleCounter = 0;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    std::atomic<float> envelopeLevel { 0.0f };
+    std::atomic<bool> envelopeFollowerOn { false };
+    int oversamplingIndex = 0;
+    std::array<juce::dsp::Oversampling<float>, numOversamplers> stereoOversamplers;
+    std::array<juce::dsp::Oversampling<float>, numOversamplers> monoOversamplers;
+    juce::dsp::DryWetMixer<float> dryWetMixer;
+    float fxAmount = 0.0f;
+    StateVariableFilter dcBlocker;
+    StateVariableFilter highPass;
+    Distortion distortion;
+    WaveReflector waveReflector;
+    Crusher crusher;
+    StateVariableFilter lowPass;
+    ChainCompressor compressor;
+    StereoWidth stereoWidth;
+    OutputGain outputGain;
+    juce::dsp::BallisticsFilter<float> envelopeFollower;
+    Spectra<float> spectra;
+    std::array<LFO, ParameterIds::numLfos> lfos;
+    std::array<float, ParameterIds::numLfos> lfoValue {};
+    int currentPresetId = 1;
+    std::array<std::atomic<int>, ParameterIds::numLfos> lfoTick {};
+    float controlInterval = 10.0f;
+    juce::uint64 samplesUntilControlTick = 10;
+    std::atomic<juce::uint32> pendingLfoResets { 0 };
+
+private:
+    // The plain values the engine reads, looked up once by ID.
+    struct RawParameters
+    {
+        explicit RawParameters (juce::AudioProcessorValueTreeState&);
+
+        struct Lfo
+        {
+            std::atomic<float>* amount;
+            std::atomic<float>* rate;
+            std::atomic<float>* sub;
+            std::atomic<float>* on;
+            std::atomic<float>* sync;
+            std::atomic<float>* type;
+        };
+
+        std::atomic<float>* hpCutoff;
+        std::atomic<float>* hpMix;
+        std::atomic<float>* hpResonance;
+        std::atomic<float>* drive;
+        std::atomic<float>* driveOn;
+        std::atomic<float>* crossfade;
+        std::atomic<float>* driveMix;
+        std::atomic<float>* zorv;
+        std::atomic<float>* zorvOn;
+        std::atomic<float>* zorvMix;
+        std::atomic<float>* crush;
+        std::atomic<float>* crushOn;
+        std::atomic<float>* crushMix;
+        std::atomic<float>* lpCutoff;
+        std::atomic<float>* lpResonance;
+        std::atomic<float>* lpOn;
+        std::atomic<float>* lpMix;
+        std::atomic<float>* fxAmount;
+        std::atomic<float>* outputVolume;
+        std::atomic<float>* stereoWidth;
+        std::atomic<float>* oversampling;
+        std::array<Lfo, ParameterIds::numLfos> lfo;
+    };
+
+    static float read (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); }
+    static bool isOn (const std::atomic<float>* value) { return read (value) == 1.0f; }
+
+    void readHostPosition();
+    void runControlTicks (int numSamples);
+    void processWet (juce::dsp::AudioBlock<float> block, bool stereoPath);
+    void updateFilter (StateVariableFilter& filter, float resonance, float cutoffHz, float mix);
+    void updateLfoWaveformsAndIndicators();
+    void updateLfoRates();
+    float lfoBaseValue (int k) const;
+    float cutoffScale() const { return (float) (1.0 / (double) (1 << oversamplingIndex)); }
+
+    RawParameters parameters;
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BRNAudioPluginProcessor)
+};

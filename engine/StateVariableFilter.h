@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <vector>
+
+// Resonant two-pole filter of the chain (the 5 Hz blocker, the high-pass and
+// the low-pass): a trapezoidal state-variable filter with ramped cutoff,
+// resonance, dry/wet mix and dry level. The coefficients are refreshed by the
+// setters and once per block, never per sample, so no tangent runs in the loop.
+class StateVariableFilter
+{
+public:
+    enum Type { highPass = 0, bandPass = 1, lowPass = 2 };
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset();
+    void setRampSeconds (double seconds);
+
+    void setResonance (float newResonance);
+    void setCutoff (float newCutoff);
+    void setMix (float newMix);
+    float nextCutoff();
+    void updateCoefficients();
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // Message thread: the low-pass on switch hands over a new dry level.
+    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
+
+    juce::SmoothedValue<float> cutoffRamp { 0.0f };
+    juce::SmoothedValue<float> resonanceRamp { 0.0f };
+    juce::SmoothedValue<float> mix { 0.0f };
+    juce::SmoothedValue<float> level { 0.0f };
+    int type = highPass;
+    float g = 0.0f;
+    float h = 0.0f;
+    float R2 = 0.0f;
+    std::vector<float> s1;
+    std::vector<float> s2;
+    double sampleRate = 0.0;
+    double rampSeconds = 0.0;
+    float cutoff = 5.0f;
+    float resonance = 0.70710677f;
+    std::atomic<float> levelRequest { -1.0f };
+};
