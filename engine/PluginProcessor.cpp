@@ -216,7 +216,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     envelopeFollower.reset();
 
     for (auto& lfo : lfos)
-        lfo.prepare ((float) (sampleRate / controlInterval), preparedBlockSize);
+        lfo.prepare ((float) (sampleRate / controlInterval), preparedBlockSize, squareWaveform);
 }
 
 void BRNAudioPluginProcessor::reset()
@@ -484,7 +484,7 @@ void BRNAudioPluginProcessor::updateLfoWaveformsAndIndicators()
     {
         const auto type = (int) read (parameters.lfo[k].type);
         lfoType[k].store (type, std::memory_order_relaxed);
-        lfos[k].setWaveform (type, squareWaveform);
+        lfos[k].setWaveform (type);
 
         const auto value = lfoValue[k];
 
