@@ -1,0 +1,153 @@
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+// The engine's exact output for a fixed input, fixed settings and fixed
+// automation, kept as checksums of every output sample's bits. Work on the
+// engine's speed must leave these untouched; a change of sound must be made
+// on purpose, with the checksums renewed (ZORV_PRINT_GOLDEN=1 prints them).
+namespace
+{
+    using test::Layout;
+
+    struct GoldenCase
+    {
+        const char* name;
+        int factor;
+        Layout layout;
+        bool heavy;
+        std::uint64_t checksum;
+    };
+
+    // A small generator of our own, so that the input is the same everywhere.
+    struct Noise
+    {
+        std::uint32_t state = 12345u;
+        float next()
+        {
+            state = state * 1664525u + 1013904223u;
+            return (float) (state >> 8) / 8388608.0f - 1.0f;
+        }
+    };
+
+    void configure (BRNAudioPluginProcessor& processor, const GoldenCase& c)
+    {
+        namespace id = ParameterIds;
+        test::setParameter (processor, id::oversampling, (float) c.factor);
+
+        if (! c.heavy)
+            return;
+
+        test::setParameter (processor, id::hpCutoff, 120.0f);
+        test::setParameter (processor, id::hpResonance, 2.707f);
+        test::setParameter (processor, id::drive, 60.0f);
+        test::setParameter (processor, id::crossfade, 0.4f);
+        test::setParameter (processor, id::zorv, 35.0f);
+        test::setParameter (processor, id::crush, 20.0f);
+        test::setParameter (processor, id::lpCutoff, 7000.0f);
+        test::setParameter (processor, id::lpResonance, 3.107f);
+        test::setParameter (processor, id::stereoWidth, 1.5f);
+        test::setParameter (processor, id::fxAmount, 85.0f);
+
+        for (int k = 0; k < id::numLfos; ++k)
+        {
+            test::setParameter (processor, id::lfoSwitch (k), 1.0f);
+            test::setParameter (processor, id::lfoAmount (k), 0.6f);
+            test::setParameter (processor, id::lfoRate (k), 1.5f + (float) k);
+            test::setParameter (processor, id::lfoType (k), (float) (k % 3));
+        }
+    }
+
+    // Host automation every few blocks: mixes, volume and a switch going off and on.
+    void automate (BRNAudioPluginProcessor& processor, int block)
+    {
+        namespace id = ParameterIds;
+
+        if (block % 8 != 4)
+            return;
+
+        const auto phase = (block / 8) % 4;
+        test::setParameter (processor, id::driveMix, phase == 1 ? 0.5f : 1.0f);
+        test::setParameter (processor, id::lpMix, phase == 2 ? 0.7f : 1.0f);
+        test::setParameter (processor, id::outputVolume, phase == 3 ? 0.6f : 1.0f);
+        test::setParameter (processor, id::zorvOn, phase == 2 ? 0.0f : 1.0f);
+        test::setParameter (processor, id::drive, phase == 0 ? 60.0f : 75.0f);
+    }
+
+    std::uint64_t render (const GoldenCase& c)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480;
+        constexpr int numBlocks = 100;
+
+        auto processor = test::makeProcessor (rate, blockSize, c.layout);
+        configure (*processor, c);
+
+        const auto inputs = c.layout == Layout::stereo ? 2 : 1;
+        const auto outputs = c.layout == Layout::mono ? 1 : 2;
+        juce::AudioBuffer<float> buffer (outputs, blockSize);
+        Noise noise;
+        std::uint64_t hash = 1469598103934665603ull;
+        int sampleIndex = 0;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            automate (*processor, block);
+            buffer.clear();
+
+            for (int i = 0; i < blockSize; ++i, ++sampleIndex)
+            {
+                const auto tone = 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * sampleIndex / rate);
+
+                for (int ch = 0; ch < inputs; ++ch)
+                    buffer.setSample (ch, i, tone + 0.2f * noise.next());
+            }
+
+            test::processBlock (*processor, buffer);
+
+            for (int ch = 0; ch < outputs; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto value = buffer.getSample (ch, i);
+                    std::uint32_t bits;
+                    std::memcpy (&bits, &value, sizeof bits);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                }
+        }
+
+        return hash;
+    }
+
+    const GoldenCase goldenCases[] = {
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xbf38f59bb49b5de0ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x01cc6cbda3551004ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x7b686074db12351dull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x3488e1f419a8989full },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4f0113ae2e785347ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x7f6158a1c11b7365ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xce1abb5ceff91d4aull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0x8ecbed3eee80f54dull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0xad229e5608ace177ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x3fbe9e817ef2f33full },
+    };
+}
+
+TEST (GoldenOutput, EveryFactorAndLayoutRendersTheKeptSamples)
+{
+    const auto print = std::getenv ("ZORV_PRINT_GOLDEN") != nullptr;
+
+    for (const auto& c : goldenCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto checksum = render (c);
+
+        if (print)
+            std::printf ("%s: 0x%016llxull\n", c.name, (unsigned long long) checksum);
+        else
+            EXPECT_EQ (checksum, c.checksum) << std::hex << "got 0x" << checksum;
+    }
+}
