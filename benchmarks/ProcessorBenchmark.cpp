@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -238,9 +239,71 @@ namespace
     };
 }
 
+namespace
+{
+    // A fixed number of blocks without the benchmark library, for instruction
+    // counts under callgrind, which are repeatable on a busy machine:
+    //   zorv_benchmarks --blocks <setting|floor> <stereo|mono> <factor> <block> <count>
+    int runFixedCount (char** argv)
+    {
+        const std::string setting = argv[2];
+        const auto channels = std::string (argv[3]) == "mono" ? 1 : 2;
+        const auto factor = std::atoi (argv[4]);
+        const auto blockSize = std::atoi (argv[5]);
+        const auto count = std::atoi (argv[6]);
+
+        juce::AudioBuffer<float> input (channels, blockSize), buffer (channels, blockSize);
+        std::mt19937 random (7u);
+        fillNoise (input, random, 0.5f);
+        juce::MidiBuffer midi;
+
+        if (setting == "floor")
+        {
+            juce::dsp::Oversampling<float> oversampler ((size_t) channels, (size_t) factor,
+                                                        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+            oversampler.initProcessing ((size_t) blockSize);
+            juce::dsp::AudioBlock<float> block (buffer);
+
+            for (int i = 0; i < count; ++i)
+            {
+                buffer.makeCopyOf (input, true);
+                juce::ScopedNoDenormals noDenormals;
+                oversampler.processSamplesUp (block);
+                oversampler.processSamplesDown (block);
+            }
+
+            return 0;
+        }
+
+        auto processor = makeProcessor (channels, factor, blockSize);
+        const auto s = (Setting) (std::find (std::begin (settingNames), std::end (settingNames), setting) - std::begin (settingNames));
+
+        if (s == Setting::heavy)
+            applyHeavy (*processor);
+
+        for (int i = 0; i < 64 + count; ++i)
+        {
+            if (s == Setting::ramping)
+                moveEverything (*processor, i);
+
+            buffer.makeCopyOf (input, true);
+
+            if (s == Setting::tail && i % 200 != 0)
+                buffer.clear();
+
+            processor->processBlock (buffer, midi);
+        }
+
+        return 0;
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc == 7 && std::string (argv[1]) == "--blocks")
+        return runFixedCount (argv);
 
     // Medians of five repetitions unless told otherwise.
     std::vector<char*> args (argv, argv + argc);

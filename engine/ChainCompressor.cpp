@@ -52,6 +52,13 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     const auto numChannels = block.getNumChannels();
     const auto exponent = ratioInverse - 1.0f;
 
+    // Mix and enable never ramp, so every draw would return the target.
+    const auto enabled = enable.getTargetValue() != 0.0f;
+    const auto m = mix.getTargetValue();
+
+    if (! enabled)
+        return;
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = block.getChannelPointer (ch);
@@ -59,18 +66,14 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
         for (size_t i = 0; i < numSamples; ++i)
         {
             const auto x = samples[i];
-
-            if (enable.getNextValue() == 0.0f)
-                continue;
-
             const auto detected = lastWet > 0.0f ? lastWet : 0.0f;
             const auto env = envelope.processSample ((int) ch, detected);
             const auto gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
             const auto wet = gain * x;
             lastWet = wet;
 
-            const auto dry = (1.0f - mix.getNextValue()) * x;
-            samples[i] = wet * mix.getNextValue() + dry;
+            const auto dry = (1.0f - m) * x;
+            samples[i] = wet * m + dry;
         }
     }
 }

@@ -30,6 +30,14 @@ void Distortion::setRampSeconds (double seconds)
 namespace
 {
     inline float driveGain (float amount) { return 1.0f + (amount - 0.0f) * 49.0f / 100.0f; }
+
+    inline float blend (float x, float hardGain, float softGain, float c1, float c2, float m, float l)
+    {
+        const auto hard = juce::jlimit (-1.0f, 1.0f, hardGain * x);
+        const auto soft = std::tanh (softGain * x);
+        const auto y = (float) ((1.0 - (double) c2) * (double) soft + (double) c1 * (double) hard);
+        return (m * y + (1.0f - m) * x) * l;
+    }
 }
 
 void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -44,19 +52,30 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
 
+    if (! drive.isSmoothing() && ! crossfade.isSmoothing())
+    {
+        // Nothing moves: one gain and one blend for the whole block.
+        const auto gain = driveGain (drive.getTargetValue());
+        const auto c = crossfade.getTargetValue();
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            for (size_t i = 0; i < numSamples; ++i)
+                channels[ch][i] = blend (channels[ch][i], gain, gain, c, c, m, l);
+
+        return;
+    }
+
     // A mono block takes the same formulas as one channel of a stereo block,
     // so a mono track sounds like either side of a stereo one.
     for (size_t i = 0; i < numSamples; ++i)
     {
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            const auto x = channels[ch][i];
-            const auto hard = juce::jlimit (-1.0f, 1.0f, driveGain (drive.getNextValue()) * x);
+            const auto hardGain = driveGain (drive.getNextValue());
             const auto c1 = crossfade.getNextValue();
-            const auto soft = std::tanh (driveGain (drive.getNextValue()) * x);
+            const auto softGain = driveGain (drive.getNextValue());
             const auto c2 = crossfade.getNextValue();
-            const auto y = (float) ((1.0 - (double) c2) * (double) soft + (double) c1 * (double) hard);
-            channels[ch][i] = (m * y + (1.0f - m) * x) * l;
+            channels[ch][i] = blend (channels[ch][i], hardGain, softGain, c1, c2, m, l);
         }
     }
 }

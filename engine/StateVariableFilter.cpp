@@ -71,6 +71,50 @@ void StateVariableFilter::updateCoefficients()
     h = (float) (1.0 / ((double) R2 * g + 1.0 + (double) g * g));
 }
 
+namespace
+{
+    // One channel with mix and level standing still: the filter recurrence alone.
+    template <int filterType>
+    void filterSteady (float* samples, size_t numSamples, float& z1, float& z2,
+                       float g, float h, float R2, float m, float l)
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            const auto dry = (1.0f - m) * x;
+            const auto u = x * m;
+
+            const auto hp = (u - (g + R2) * z1 - z2) * h;
+            const auto bp = g * hp + z1;
+            z1 = g * hp + bp;
+            const auto lp = g * bp + z2;
+            z2 = g * bp + lp;
+
+            const auto y = filterType == StateVariableFilter::highPass ? hp
+                         : (filterType == StateVariableFilter::bandPass ? bp : lp);
+            samples[i] = l * dry + y;
+        }
+    }
+
+    // The value a ramp reaches after n more steps, taken one step at a time so
+    // that it lands exactly where per-sample draws would.
+    float advance (juce::SmoothedValue<float>& ramp, size_t n, float current)
+    {
+        if (n == 0)
+            return current;
+
+        if (! ramp.isSmoothing())
+            return ramp.getTargetValue();
+
+        auto value = current;
+
+        for (size_t i = 0; i < n; ++i)
+            value = ramp.getNextValue();
+
+        return value;
+    }
+}
+
 void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     takeLevelRequest (levelRequest, level);
@@ -87,23 +131,43 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
         auto z1 = s1[ch];
         auto z2 = s2[ch];
 
-        for (size_t i = 0; i < numSamples; ++i)
+        if (! mix.isSmoothing() && ! level.isSmoothing())
         {
-            const auto x = samples[i];
-            cutoff = cutoffRamp.getNextValue();
-            resonance = resonanceRamp.getNextValue();
+            // The coefficients stay fixed for the block, so the cutoff and
+            // resonance ramps only need to reach their end-of-channel values.
+            const auto m = mix.getTargetValue();
+            const auto l = level.getTargetValue();
 
-            const auto dry = (1.0f - mix.getNextValue()) * x;
-            const auto u = x * mix.getNextValue();
+            switch (type)
+            {
+                case highPass: filterSteady<highPass> (samples, numSamples, z1, z2, g, h, R2, m, l); break;
+                case bandPass: filterSteady<bandPass> (samples, numSamples, z1, z2, g, h, R2, m, l); break;
+                default:       filterSteady<lowPass>  (samples, numSamples, z1, z2, g, h, R2, m, l); break;
+            }
 
-            const auto hp = (u - (g + R2) * z1 - z2) * h;
-            const auto bp = g * hp + z1;
-            z1 = g * hp + bp;
-            const auto lp = g * bp + z2;
-            z2 = g * bp + lp;
+            cutoff = advance (cutoffRamp, numSamples, cutoff);
+            resonance = advance (resonanceRamp, numSamples, resonance);
+        }
+        else
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const auto x = samples[i];
+                cutoff = cutoffRamp.getNextValue();
+                resonance = resonanceRamp.getNextValue();
 
-            const auto y = type == highPass ? hp : (type == bandPass ? bp : lp);
-            samples[i] = level.getNextValue() * dry + y;
+                const auto dry = (1.0f - mix.getNextValue()) * x;
+                const auto u = x * mix.getNextValue();
+
+                const auto hp = (u - (g + R2) * z1 - z2) * h;
+                const auto bp = g * hp + z1;
+                z1 = g * hp + bp;
+                const auto lp = g * bp + z2;
+                z2 = g * bp + lp;
+
+                const auto y = type == highPass ? hp : (type == bandPass ? bp : lp);
+                samples[i] = level.getNextValue() * dry + y;
+            }
         }
 
         s1[ch] = z1;

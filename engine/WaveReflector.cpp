@@ -26,11 +26,25 @@ void WaveReflector::setRampSeconds (double seconds)
 
 namespace
 {
+    // Rounds to the nearest integer, ties to even, as nearbyint does in the
+    // default rounding mode, without the library call that saves and restores
+    // the floating-point state for every sample.
+    inline float roundToEven (float v)
+    {
+        constexpr auto twoTo23 = 8388608.0f; // from here on every float is an integer
+        const auto magnitude = std::abs (v);
+
+        if (! (magnitude < twoTo23))
+            return v;
+
+        return std::copysign ((magnitude + twoTo23) - twoTo23, v);
+    }
+
     // Triangle wave of period 4 through (0, 0), (1, 1), (2, 0), (3, -1).
     inline float reflect (float gain, float x)
     {
         const auto v = gain * x * 0.25f + 0.25f;
-        return (std::abs (v - std::nearbyint (v)) - 0.25f) * 4.0f;
+        return (std::abs (v - roundToEven (v)) - 0.25f) * 4.0f;
     }
 }
 
