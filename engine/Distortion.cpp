@@ -65,6 +65,24 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
         return;
     }
 
+    if (! crossfade.isSmoothing())
+    {
+        // Only the drive moves (an LFO on it, say): its two draws per sample stay.
+        const auto c = crossfade.getTargetValue();
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            for (size_t ch = 0; ch < numChannels; ++ch)
+            {
+                const auto hardGain = driveGain (drive.getNextValue());
+                const auto softGain = driveGain (drive.getNextValue());
+                channels[ch][i] = blend (channels[ch][i], hardGain, softGain, c, c, m, l);
+            }
+        }
+
+        return;
+    }
+
     // A mono block takes the same formulas as one channel of a stereo block,
     // so a mono track sounds like either side of a stereo one.
     for (size_t i = 0; i < numSamples; ++i)

@@ -73,26 +73,57 @@ void StateVariableFilter::updateCoefficients()
 
 namespace
 {
-    // One channel with mix and level standing still: the filter recurrence alone.
+    // One filter step; returns the output for a dry share and a filter input.
     template <int filterType>
-    void filterSteady (float* samples, size_t numSamples, float& z1, float& z2,
+    inline float filterStep (float x, float& z1, float& z2, float g, float h, float R2, float m, float l)
+    {
+        const auto dry = (1.0f - m) * x;
+        const auto u = x * m;
+
+        const auto hp = (u - (g + R2) * z1 - z2) * h;
+        const auto bp = g * hp + z1;
+        z1 = g * hp + bp;
+        const auto lp = g * bp + z2;
+        z2 = g * bp + lp;
+
+        const auto y = filterType == StateVariableFilter::highPass ? hp
+                     : (filterType == StateVariableFilter::bandPass ? bp : lp);
+        return l * dry + y;
+    }
+
+    struct ChannelState
+    {
+        float* samples;
+        float z1, z2;
+    };
+
+    // Mix and level standing still: the filter recurrence alone. Both
+    // channels run in one loop, so their two independent recurrences overlap
+    // in the processor instead of waiting on each other.
+    template <int filterType>
+    void filterSteady (ChannelState* channels, size_t numChannels, size_t numSamples,
                        float g, float h, float R2, float m, float l)
     {
-        for (size_t i = 0; i < numSamples; ++i)
+        if (numChannels == 2)
         {
-            const auto x = samples[i];
-            const auto dry = (1.0f - m) * x;
-            const auto u = x * m;
+            auto& a = channels[0];
+            auto& b = channels[1];
 
-            const auto hp = (u - (g + R2) * z1 - z2) * h;
-            const auto bp = g * hp + z1;
-            z1 = g * hp + bp;
-            const auto lp = g * bp + z2;
-            z2 = g * bp + lp;
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                a.samples[i] = filterStep<filterType> (a.samples[i], a.z1, a.z2, g, h, R2, m, l);
+                b.samples[i] = filterStep<filterType> (b.samples[i], b.z1, b.z2, g, h, R2, m, l);
+            }
 
-            const auto y = filterType == StateVariableFilter::highPass ? hp
-                         : (filterType == StateVariableFilter::bandPass ? bp : lp);
-            samples[i] = l * dry + y;
+            return;
+        }
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto& c = channels[ch];
+
+            for (size_t i = 0; i < numSamples; ++i)
+                c.samples[i] = filterStep<filterType> (c.samples[i], c.z1, c.z2, g, h, R2, m, l);
         }
     }
 
@@ -121,7 +152,38 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
-    const auto numChannels = std::min (block.getNumChannels(), s1.size());
+    const auto numChannels = std::min<size_t> ({ block.getNumChannels(), s1.size(), 2 });
+
+    if (! mix.isSmoothing() && ! level.isSmoothing())
+    {
+        ChannelState channels[2] {};
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            channels[ch] = { block.getChannelPointer (ch), s1[ch], s2[ch] };
+
+        const auto m = mix.getTargetValue();
+        const auto l = level.getTargetValue();
+
+        switch (type)
+        {
+            case highPass: filterSteady<highPass> (channels, numChannels, numSamples, g, h, R2, m, l); break;
+            case bandPass: filterSteady<bandPass> (channels, numChannels, numSamples, g, h, R2, m, l); break;
+            default:       filterSteady<lowPass>  (channels, numChannels, numSamples, g, h, R2, m, l); break;
+        }
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            s1[ch] = channels[ch].z1;
+            s2[ch] = channels[ch].z2;
+        }
+
+        // The coefficients stay fixed for the block, so the cutoff and
+        // resonance ramps only need to reach the values that per-sample draws
+        // on every channel would leave.
+        cutoff = advance (cutoffRamp, numSamples * numChannels, cutoff);
+        resonance = advance (resonanceRamp, numSamples * numChannels, resonance);
+        return;
+    }
 
     // The ramps are shared by the channels: channel 1 takes its values after
     // all of channel 0's, exactly as the ramps are drawn.
@@ -131,43 +193,26 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
         auto z1 = s1[ch];
         auto z2 = s2[ch];
 
-        if (! mix.isSmoothing() && ! level.isSmoothing())
+        for (size_t i = 0; i < numSamples; ++i)
         {
-            // The coefficients stay fixed for the block, so the cutoff and
-            // resonance ramps only need to reach their end-of-channel values.
-            const auto m = mix.getTargetValue();
-            const auto l = level.getTargetValue();
+            cutoff = cutoffRamp.getNextValue();
+            resonance = resonanceRamp.getNextValue();
 
-            switch (type)
-            {
-                case highPass: filterSteady<highPass> (samples, numSamples, z1, z2, g, h, R2, m, l); break;
-                case bandPass: filterSteady<bandPass> (samples, numSamples, z1, z2, g, h, R2, m, l); break;
-                default:       filterSteady<lowPass>  (samples, numSamples, z1, z2, g, h, R2, m, l); break;
-            }
+            const auto x = samples[i];
+            const auto m1 = mix.getNextValue();
+            const auto m2 = mix.getNextValue();
+            const auto l = level.getNextValue();
 
-            cutoff = advance (cutoffRamp, numSamples, cutoff);
-            resonance = advance (resonanceRamp, numSamples, resonance);
-        }
-        else
-        {
-            for (size_t i = 0; i < numSamples; ++i)
-            {
-                const auto x = samples[i];
-                cutoff = cutoffRamp.getNextValue();
-                resonance = resonanceRamp.getNextValue();
+            const auto dry = (1.0f - m1) * x;
+            const auto u = x * m2;
+            const auto hp = (u - (g + R2) * z1 - z2) * h;
+            const auto bp = g * hp + z1;
+            z1 = g * hp + bp;
+            const auto lp = g * bp + z2;
+            z2 = g * bp + lp;
 
-                const auto dry = (1.0f - mix.getNextValue()) * x;
-                const auto u = x * mix.getNextValue();
-
-                const auto hp = (u - (g + R2) * z1 - z2) * h;
-                const auto bp = g * hp + z1;
-                z1 = g * hp + bp;
-                const auto lp = g * bp + z2;
-                z2 = g * bp + lp;
-
-                const auto y = type == highPass ? hp : (type == bandPass ? bp : lp);
-                samples[i] = level.getNextValue() * dry + y;
-            }
+            const auto y = type == highPass ? hp : (type == bandPass ? bp : lp);
+            samples[i] = l * dry + y;
         }
 
         s1[ch] = z1;
