@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "engine/PresetFile.h"
 
 #include <cmath>
 
@@ -660,13 +661,7 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     juce::ValueTree restored (valueTreeState.state.getType());
     restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
 
-    // A value that is not a number cannot be limited to a range: the
-    // parameter then takes its default, as it does without a value.
-    for (auto child : restored)
-        if (const auto* value = child.getPropertyPointer ("value"))
-            if (std::isnan ((double) *value))
-                child.removeProperty ("value", nullptr);
-
+    PresetFile::removeValuesThatAreNotNumbers (restored);
     valueTreeState.replaceState (restored);
 }
 

@@ -1,1 +1,40 @@
 #pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Reads and writes the preset files that the tool bar saves and loads: the
+// parameter state tree as indented XML text followed by one zero byte. All of
+// it runs on the message thread; the tree itself is only ever touched under
+// the parameter state's own lock (copyState and replaceState).
+class PresetFile
+{
+public:
+    static constexpr const char* fileExtension = ".zorv";
+    static constexpr size_t outputBufferSize = 16384;
+
+    // Writes the current state to the file. The new text goes to a temporary
+    // file beside it first, so an existing preset survives any failure.
+    static juce::Result write (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+
+    // The exact bytes of a preset file for the given tree.
+    static void writeText (const juce::ValueTree& tree, juce::OutputStream& output);
+
+    // The tree held by a preset file, or an invalid tree when the file cannot
+    // be read, does not parse or holds a tree of a type other than
+    // requiredType (compared with letter case).
+    static juce::ValueTree read (const juce::File& file, const juce::Identifier& requiredType);
+
+    // The Load button's file and a preset list entry's file. Both replace the
+    // whole state and return true when the file is a preset; otherwise the
+    // state is left exactly as it was.
+    static bool loadChosenFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+    static bool loadListedFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+
+    // Removes every "value" that is not a number from the parameter children,
+    // so that those parameters take their defaults: a NaN cannot be limited to
+    // a range and would otherwise reach the engine as NaN.
+    static void removeValuesThatAreNotNumbers (juce::ValueTree& tree);
+
+private:
+    static bool load (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+};
