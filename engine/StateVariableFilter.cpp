@@ -73,12 +73,13 @@ void StateVariableFilter::updateCoefficients()
 
 namespace
 {
-    // One filter step; returns the output for a dry share and a filter input.
-    template <int filterType>
-    inline float filterStep (float x, float& z1, float& z2, float g, float h, float R2, float m, float l)
+    // One filter step. The dry share and the filter's input take separate
+    // mix values, as two draws from a moving mix ramp give them.
+    inline float filterStep (int filterType, float x, float& z1, float& z2, float g, float h, float R2,
+                             float dryMix, float wetMix, float l)
     {
-        const auto dry = (1.0f - m) * x;
-        const auto u = x * m;
+        const auto dry = (1.0f - dryMix) * x;
+        const auto u = x * wetMix;
 
         const auto hp = (u - (g + R2) * z1 - z2) * h;
         const auto bp = g * hp + z1;
@@ -111,8 +112,8 @@ namespace
 
             for (size_t i = 0; i < numSamples; ++i)
             {
-                a.samples[i] = filterStep<filterType> (a.samples[i], a.z1, a.z2, g, h, R2, m, l);
-                b.samples[i] = filterStep<filterType> (b.samples[i], b.z1, b.z2, g, h, R2, m, l);
+                a.samples[i] = filterStep (filterType, a.samples[i], a.z1, a.z2, g, h, R2, m, m, l);
+                b.samples[i] = filterStep (filterType, b.samples[i], b.z1, b.z2, g, h, R2, m, m, l);
             }
 
             return;
@@ -123,7 +124,7 @@ namespace
             auto& c = channels[ch];
 
             for (size_t i = 0; i < numSamples; ++i)
-                c.samples[i] = filterStep<filterType> (c.samples[i], c.z1, c.z2, g, h, R2, m, l);
+                c.samples[i] = filterStep (filterType, c.samples[i], c.z1, c.z2, g, h, R2, m, m, l);
         }
     }
 
@@ -198,21 +199,9 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
             cutoff = cutoffRamp.getNextValue();
             resonance = resonanceRamp.getNextValue();
 
-            const auto x = samples[i];
             const auto m1 = mix.getNextValue();
             const auto m2 = mix.getNextValue();
-            const auto l = level.getNextValue();
-
-            const auto dry = (1.0f - m1) * x;
-            const auto u = x * m2;
-            const auto hp = (u - (g + R2) * z1 - z2) * h;
-            const auto bp = g * hp + z1;
-            z1 = g * hp + bp;
-            const auto lp = g * bp + z2;
-            z2 = g * bp + lp;
-
-            const auto y = type == highPass ? hp : (type == bandPass ? bp : lp);
-            samples[i] = l * dry + y;
+            samples[i] = filterStep (type, samples[i], z1, z2, g, h, R2, m1, m2, level.getNextValue());
         }
 
         s1[ch] = z1;
