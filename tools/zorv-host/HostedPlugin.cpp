@@ -1,0 +1,116 @@
+#include "HostedPlugin.h"
+
+namespace zorvhost
+{
+    namespace
+    {
+        juce::PluginDescription describeModule (juce::AudioPluginFormat& format, const juce::File& module)
+        {
+            if (! module.exists())
+                throw Failure (("plug-in not found: " + module.getFullPathName()).toStdString());
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, module.getFullPathName());
+
+            if (found.isEmpty())
+                throw Failure (("not a loadable VST3 module: " + module.getFullPathName()).toStdString());
+
+            return *found.getFirst();
+        }
+
+        juce::AudioProcessor::BusesLayout busesFor (Layout layout)
+        {
+            const auto channels = [] (int count)
+            {
+                return count == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            };
+
+            juce::AudioProcessor::BusesLayout buses;
+            buses.inputBuses.add (channels (numInputChannels (layout)));
+            buses.outputBuses.add (channels (numOutputChannels (layout)));
+            return buses;
+        }
+
+        juce::String describe (Layout layout)
+        {
+            return juce::String (numInputChannels (layout)) + " in, " + juce::String (numOutputChannels (layout)) + " out";
+        }
+    }
+
+    HostedPlugin::HostedPlugin (const juce::File& module, double sampleRate, int blockSize)
+    {
+        auto* vst3 = new juce::VST3PluginFormat();
+        formats.addFormat (vst3);
+
+        const auto description = describeModule (*vst3, module);
+        juce::String error;
+        plugin = formats.createPluginInstance (description, sampleRate, blockSize, error);
+
+        if (plugin == nullptr)
+            throw Failure (("could not create an instance of " + description.name + ": " + error).toStdString());
+
+        // Rendering to a file is offline work; VST3 tells the plug-in so.
+        plugin->setNonRealtime (true);
+    }
+
+    HostedPlugin::~HostedPlugin()
+    {
+        release();
+        plugin.reset();
+        settleMessages();
+    }
+
+    void HostedPlugin::setLayout (Layout layout)
+    {
+        if (! plugin->setBusesLayout (busesFor (layout)))
+            throw Failure (("the plug-in does not accept the layout " + describe (layout)).toStdString());
+    }
+
+    void HostedPlugin::prepare (double sampleRate, int blockSize)
+    {
+        plugin->prepareToPlay (sampleRate, blockSize);
+        prepared = true;
+        settleMessages();
+    }
+
+    void HostedPlugin::release()
+    {
+        if (prepared)
+            plugin->releaseResources();
+
+        prepared = false;
+    }
+
+    void HostedPlugin::restoreState (const juce::File& file)
+    {
+        juce::MemoryBlock state;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (state))
+            throw Failure (("cannot read state file: " + file.getFullPathName()).toStdString());
+
+        if (state.isEmpty())
+            throw Failure (("state file is empty: " + file.getFullPathName()).toStdString());
+
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        settleMessages();
+    }
+
+    void HostedPlugin::saveState (const juce::File& file)
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        if (state.isEmpty())
+            throw Failure ("the plug-in returned an empty state");
+
+        if (! file.replaceWithData (state.getData(), state.getSize()))
+            throw Failure (("cannot write state file: " + file.getFullPathName()).toStdString());
+    }
+
+    void HostedPlugin::settleMessages()
+    {
+        // Long enough for the asynchronous restart request a latency change
+        // makes, short enough not to slow down a test suite full of runs.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+}

@@ -1,0 +1,186 @@
+// zorv-host: a minimal command-line VST3 host, used to check the built
+// plug-in module from the outside, exactly as a DAW would load it.
+
+#include "AudioFiles.h"
+#include "CommandLine.h"
+#include "HostedPlugin.h"
+#include "Parameters.h"
+#include "Render.h"
+#include "TransportPlayHead.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace zorvhost
+{
+    namespace
+    {
+        constexpr double defaultSampleRate = 48000.0;
+
+        std::optional<Audio> loadInput (const Options& options, double sampleRate)
+        {
+            const auto channels = numInputChannels (options.layout);
+
+            if (options.generated)
+                return generateSignal (*options.generated, sampleRate, channels);
+
+            if (options.input)
+                return readWav (*options.input, channels);
+
+            return std::nullopt;
+        }
+
+        // The input file decides the rate unless one is asked for; a mismatch
+        // would silently change the pitch of everything, so it is an error.
+        double chooseSampleRate (const Options& options, const std::optional<Audio>& input)
+        {
+            if (input && options.input)
+            {
+                if (options.sampleRate && *options.sampleRate != input->sampleRate)
+                    throw Failure (("the input file runs at " + juce::String (input->sampleRate)
+                                    + " Hz, not at the --rate given").toStdString());
+
+                return input->sampleRate;
+            }
+
+            return options.sampleRate.value_or (defaultSampleRate);
+        }
+
+        std::vector<ResolvedChange> resolveAll (juce::AudioProcessor& processor, const std::vector<ParameterChange>& changes)
+        {
+            std::vector<ResolvedChange> resolved;
+
+            for (const auto& change : changes)
+                resolved.push_back (resolve (processor, change));
+
+            return resolved;
+        }
+
+        void checkAutomationFits (const std::vector<ResolvedChange>& automation, const Audio& input)
+        {
+            for (const auto& change : automation)
+                if (change.sample >= input.samples.getNumSamples())
+                    throw UsageError (("automation at sample " + juce::String (change.sample) + " lies past the end of the "
+                                       + juce::String (input.samples.getNumSamples()) + "-sample input").toStdString());
+        }
+
+        void renderToFile (HostedPlugin& plugin, const Options& options, const Audio& input,
+                           std::vector<ResolvedChange> automation)
+        {
+            checkAutomationFits (automation, input);
+
+            std::optional<TransportPlayHead> playHead;
+
+            if (options.playHead)
+                playHead.emplace (*options.playHead, input.sampleRate);
+
+            const auto output = render (plugin.instance(), input, numOutputChannels (options.layout), options.blockSize,
+                                        std::move (automation), playHead ? &*playHead : nullptr);
+            writeWav (*options.output, output);
+        }
+
+        // Restored state first, then the settings on top of it, as a host
+        // opening a project and then touching a knob.
+        void setUp (HostedPlugin& plugin, const Options& options)
+        {
+            plugin.setLayout (options.layout);
+
+            if (options.loadState)
+                plugin.restoreState (*options.loadState);
+
+            for (const auto& change : resolveAll (plugin.instance(), options.settings))
+                apply (change);
+        }
+
+        void runAudio (HostedPlugin& plugin, const Options& options, const std::optional<Audio>& input,
+                       std::vector<ResolvedChange> automation)
+        {
+            if (input)
+            {
+                renderToFile (plugin, options, *input, std::move (automation));
+            }
+            else if (options.reportLatency)
+            {
+                // A VST3 processor takes parameter changes with its next block, so
+                // without a render one silent block brings them in; only then is
+                // the latency of, say, a new oversampling factor known.
+                const auto channels = juce::jmax (numInputChannels (options.layout), numOutputChannels (options.layout));
+                runSilentBlock (plugin.instance(), channels, options.blockSize);
+            }
+
+            HostedPlugin::settleMessages();
+        }
+
+        void report (HostedPlugin& plugin, const Options& options)
+        {
+            if (options.listParameters)
+                printParameterList (plugin.instance(), std::cout);
+
+            if (options.reportLatency)
+                std::cout << "latency " << plugin.latencySamples() << std::endl;
+        }
+
+        int run (const Options& options)
+        {
+            if (options.showHelp)
+            {
+                std::cout << usageText();
+                return 0;
+            }
+
+            // Input problems are found before the module is even loaded.
+            const auto input = loadInput (options, options.sampleRate.value_or (defaultSampleRate));
+            const auto sampleRate = chooseSampleRate (options, input);
+
+            HostedPlugin plugin (options.plugin, sampleRate, options.blockSize);
+            setUp (plugin, options);
+            auto automation = resolveAll (plugin.instance(), options.automation);
+
+            plugin.prepare (sampleRate, options.blockSize);
+            runAudio (plugin, options, input, std::move (automation));
+            report (plugin, options);
+            plugin.release();
+
+            if (options.saveState)
+                plugin.saveState (*options.saveState);
+
+            return 0;
+        }
+
+        void printError (const char* message)
+        {
+            std::cout.flush();
+            std::cerr << "zorv-host: error: " << message << std::endl;
+        }
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    // The hosted plug-in's timers and asynchronous calls run on this thread's
+    // message loop, as they would on a DAW's user-interface thread.
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    using namespace zorvhost;
+
+    try
+    {
+        return run (parseCommandLine (arguments));
+    }
+    catch (const UsageError& e)
+    {
+        printError (e.what());
+        return 2;
+    }
+    catch (const std::exception& e)
+    {
+        printError (e.what());
+        return 1;
+    }
+}
