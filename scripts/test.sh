@@ -11,3 +11,26 @@ zorv_build
 zorv_log "Running the tests"
 cd "$ZORV_BUILD_DIR"
 ctest --output-on-failure --no-tests=error
+
+# The unit, stress and golden tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build directory of their own. Any report
+# aborts the test that caused it, so ctest fails.
+ZORV_SANITIZE_DIR="${ZORV_SANITIZE_DIR:-$ZORV_ROOT/build-sanitize}"
+
+if [ ! -f "$ZORV_SANITIZE_DIR/CMakeCache.txt" ]; then
+    zorv_log "Configuring $ZORV_SANITIZE_DIR (AddressSanitizer, UndefinedBehaviorSanitizer)"
+    cmake -S "$ZORV_ROOT" -B "$ZORV_SANITIZE_DIR" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DZORV_SANITIZE=ON \
+        -DZORV_BUILD_TESTS=ON
+fi
+
+zorv_log "Building the sanitizer tests with $ZORV_JOBS jobs"
+cmake --build "$ZORV_SANITIZE_DIR" --parallel "$ZORV_JOBS" --target zorv_unit_tests zorv_stress_tests zorv_golden_tests
+
+zorv_log "Running the unit, stress and golden tests under the sanitizers"
+cd "$ZORV_SANITIZE_DIR"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --output-on-failure --no-tests=error -L "unit|stress|golden" --parallel "$ZORV_JOBS"

@@ -47,6 +47,31 @@ namespace
     };
 
     class SyncedLfo : public HostTest, public ::testing::WithParamInterface<TempoCase> {};
+
+    // The dry sine sits at -9 dB, the wet signal with the low-pass closed far
+    // below it; -15 dB lies between the two.
+    double fxAmountLfoPeriod (const juce::AudioBuffer<float>& output)
+    {
+        return dipPeriodSeconds (envelopeDb (output), -15.0f, (int) (0.3 * rate / window));
+    }
+
+    class FreeLfo : public HostTest {};
+}
+
+// Without sync the LFO keeps its own rate whatever the host's tempo.
+TEST_F (FreeLfo, RunsAtItsOwnRateWhateverTheTempo)
+{
+    for (const auto bpm : { 120.0, 75.0 })
+    {
+        SCOPED_TRACE (juce::String (bpm) + " bpm");
+        const auto run = runZorv ({ "--generate", "sine:1000:4:0.5", "--output", path ("out.wav"),
+                                    "--tempo", juce::String (bpm), "--time-signature", "4/4", "--start-ppq", "0",
+                                    "--set", "mix_parameter=100", "--set", "filter_cutoff_parameter=0",
+                                    "--set", "lfo5_switch=1", "--set", "lfo5_sync=0", "--set", "lfo5_amount=1",
+                                    "--set", "lfo5=1" });
+        ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
+        EXPECT_NEAR (fxAmountLfoPeriod (readWav (file ("out.wav")).samples), 1.0, 0.02);
+    }
 }
 
 TEST_P (SyncedLfo, RunsAtTheRateThePlayHeadsTempoGives)
@@ -60,9 +85,7 @@ TEST_P (SyncedLfo, RunsAtTheRateThePlayHeadsTempoGives)
                                 "--set", "lfo5_sub=" + juce::String (c.noteValue) });
     ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
 
-    // The dry sine sits at -9 dB, the wet signal with the low-pass closed far
-    // below it; -15 dB lies between the two.
-    const auto period = dipPeriodSeconds (envelopeDb (readWav (file ("out.wav")).samples), -15.0f, (int) (0.3 * rate / window));
+    const auto period = fxAmountLfoPeriod (readWav (file ("out.wav")).samples);
     EXPECT_NEAR (period, c.expectedPeriod, 0.02 * c.expectedPeriod);
 }
 
