@@ -23,7 +23,11 @@ namespace
         return largest + 1;
     }
 
+    // Cycles per beat of the note values 1/2, 1/4, 1/8, 1/16 and 1/32.
     constexpr float syncMultipliers[] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f };
+
+    // The stage controls glide over a quarter of a second (in host-rate steps).
+    constexpr double stageRampSeconds = 0.25;
 }
 
 //==============================================================================
@@ -158,7 +162,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
         filter.type = type;
         filter.setResonance (0.707f);
         filter.setCutoff (cutoff);
-        filter.setRampSeconds (0.25);
+        filter.setRampSeconds (stageRampSeconds);
         filter.setMix (1.0f);
         filter.updateCoefficients();
         filter.level.setTargetValue (1.0f);
@@ -168,21 +172,20 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     prepareFilter (highPass, StateVariableFilter::highPass, 5.0f);
 
     distortion.prepare (sampleRate);
-    distortion.reset();
     distortion.drive.setTargetValue (1.0f);
-    distortion.setRampSeconds (0.25);
+    distortion.setRampSeconds (stageRampSeconds);
     distortion.mix.setTargetValue (1.0f);
     distortion.level.setTargetValue (1.0f);
 
     waveReflector.prepare (sampleRate);
     waveReflector.amount.setTargetValue (1.0f);
-    waveReflector.setRampSeconds (0.25);
+    waveReflector.setRampSeconds (stageRampSeconds);
     waveReflector.mix.setTargetValue (1.0f);
     waveReflector.level.setTargetValue (1.0f);
 
     crusher.prepare (sampleRate);
     crusher.amount.setTargetValue (100.0f);
-    crusher.setRampSeconds (0.25);
+    crusher.setRampSeconds (stageRampSeconds);
     crusher.mix.setTargetValue (1.0f);
     crusher.level.setTargetValue (1.0f);
 
@@ -195,10 +198,10 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     compressor.setRelease (100.0f);
     compressor.mix.setTargetValue (1.0f);
     compressor.enable.setTargetValue (1.0f);
-    compressor.setRampSeconds (0.25);
+    compressor.setRampSeconds (stageRampSeconds);
 
     stereoWidth.prepare (sampleRate);
-    stereoWidth.setRampSeconds (0.25);
+    stereoWidth.setRampSeconds (stageRampSeconds);
 
     const auto latency = (int) getOversamplerLatency();
     setLatencySamples (latency);
@@ -208,7 +211,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
 
     outputGain.prepare (sampleRate);
-    outputGain.setRampSeconds (0.25);
+    outputGain.setRampSeconds (stageRampSeconds);
 
     envelopeFollower.prepare (spec);
     envelopeFollower.setAttackTime (10.0f);
