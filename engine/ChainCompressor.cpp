@@ -7,12 +7,12 @@ ChainCompressor::ChainCompressor()
     update();
 }
 
-void ChainCompressor::prepare (const juce::dsp::ProcessSpec& spec)
+void ChainCompressor::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate = spec.sampleRate;
+    sampleRate = processSpec.sampleRate;
     envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
     envelope.reset();
-    envelope.prepare (spec);
+    envelope.prepare (processSpec);
     update();
     envelope.reset();
 }

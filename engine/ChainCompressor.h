@@ -9,7 +9,7 @@ class ChainCompressor
 public:
     ChainCompressor();
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
     void reset();
     void update();
     void setRampSeconds (double seconds);

@@ -16,7 +16,7 @@ namespace ParameterIds
 namespace
 {
     // Amount, rate, tempo division, switch, sync, waveform type, phase reset.
-    void addLfoRows (std::vector<ParameterSpec>& rows, int k)
+    void addLfoRows (std::vector<ParameterDefinition>& rows, int k)
     {
         static const char* const words[] = { "Zero", "One", "Two", "Three", "Four", "Five" };
         const auto name = juce::String ("LFO ") + words[k];
@@ -30,10 +30,10 @@ namespace
         rows.push_back ({ ParameterIds::lfoReset (k),  name + " Phase Reset",    0.0f, 1.0f,  1.0f, 1.0f, 0.0f });
     }
 
-    std::array<ParameterSpec, numParameters> makeTable()
+    std::array<ParameterDefinition, numParameters> makeTable()
     {
         namespace id = ParameterIds;
-        std::vector<ParameterSpec> rows;
+        std::vector<ParameterDefinition> rows;
 
         rows.push_back ({ id::hpCutoff,    "HP Cutoff",       0.0f,   20000.0f, 0.1f,  0.2f, 5.0f });
         rows.push_back ({ id::hpMix,       "HP Mix",          0.0f,   1.0f,     0.01f, 1.0f, 1.0f });
@@ -66,13 +66,13 @@ namespace
         rows.push_back ({ id::oversampling, "Oversampling Factor", 0.0f, 4.0f,  0.0f, 1.0f, 0.0f });
 
         jassert (rows.size() == numParameters);
-        std::array<ParameterSpec, numParameters> table;
+        std::array<ParameterDefinition, numParameters> table;
         std::copy (rows.begin(), rows.end(), table.begin());
         return table;
     }
 }
 
-const std::array<ParameterSpec, numParameters>& parameterTable()
+const std::array<ParameterDefinition, numParameters>& parameterTable()
 {
     static const auto table = makeTable();
     return table;

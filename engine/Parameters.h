@@ -45,7 +45,7 @@ namespace ParameterIds
 }
 
 // One row of the parameter table.
-struct ParameterSpec
+struct ParameterDefinition
 {
     juce::String id;
     juce::String name;
@@ -55,4 +55,4 @@ struct ParameterSpec
 inline constexpr int numParameters = 65;
 
 // All 65 parameters in host order.
-const std::array<ParameterSpec, numParameters>& parameterTable();
+const std::array<ParameterDefinition, numParameters>& parameterTable();

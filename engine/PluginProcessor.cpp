@@ -144,7 +144,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     preparedSampleRate = sampleRate;
     preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize,
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) preparedBlockSize,
                                         (juce::uint32) juce::jmin (getMainBusNumInputChannels(),
                                                                    getMainBusNumOutputChannels()) };
 
@@ -156,9 +156,9 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     for (auto& os : stereoOversamplers)
         os.initProcessing ((size_t) preparedBlockSize);
 
-    const auto prepareFilter = [&spec] (StateVariableFilter& filter, int type, float cutoff)
+    const auto prepareFilter = [&processSpec] (StateVariableFilter& filter, int type, float cutoff)
     {
-        filter.prepare (spec);
+        filter.prepare (processSpec);
         filter.type = type;
         filter.setResonance (0.707f);
         filter.setCutoff (cutoff);
@@ -191,7 +191,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
     prepareFilter (lowPass, StateVariableFilter::lowPass, 19999.0f);
 
-    compressor.prepare (spec);
+    compressor.prepare (processSpec);
     compressor.setThreshold (-15.0f);
     compressor.setRatio (2.0f);
     compressor.setAttack (10.0f);
@@ -206,14 +206,14 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     const auto latency = (int) getOversamplerLatency();
     setLatencySamples (latency);
 
-    dryWetMixer.prepare (spec);
+    dryWetMixer.prepare (processSpec);
     dryWetMixer.setWetLatency ((float) latency);
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
 
     outputGain.prepare (sampleRate);
     outputGain.setRampSeconds (stageRampSeconds);
 
-    envelopeFollower.prepare (spec);
+    envelopeFollower.prepare (processSpec);
     envelopeFollower.setAttackTime (10.0f);
     envelopeFollower.setReleaseTime (100.0f);
     envelopeFollower.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& spec)
+void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate = spec.sampleRate;
-    s1.assign (spec.numChannels, 0.0f);
-    s2.assign (spec.numChannels, 0.0f);
+    sampleRate = processSpec.sampleRate;
+    s1.assign (processSpec.numChannels, 0.0f);
+    s2.assign (processSpec.numChannels, 0.0f);
     reset();
     updateCoefficients();
 }

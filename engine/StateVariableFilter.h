@@ -14,7 +14,7 @@ class StateVariableFilter
 public:
     enum Type { highPass = 0, bandPass = 1, lowPass = 2 };
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
     void reset();
     void setRampSeconds (double seconds);
 

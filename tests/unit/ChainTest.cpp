@@ -414,7 +414,7 @@ namespace
     void setUpForLevel (StateVariableFilter& f)
     {
         // Without a ramp, so that the level shows at the first sample.
-        f.prepare (stagetest::spec (48000.0, 512, 2));
+        f.prepare (stagetest::processSpec (48000.0, 512, 2));
         f.type = StateVariableFilter::lowPass;
         f.setResonance (0.707f);
         f.setCutoff (1000.0f);

@@ -12,7 +12,7 @@ namespace
     // 100 ms release, fully wet and enabled.
     void setUp (ChainCompressor& c, double rate, int channels)
     {
-        c.prepare (stagetest::spec (rate, 512, channels));
+        c.prepare (stagetest::processSpec (rate, 512, channels));
         c.setThreshold (-15.0f);
         c.setRatio (2.0f);
         c.setAttack (10.0f);

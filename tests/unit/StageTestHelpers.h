@@ -52,7 +52,7 @@ namespace stagetest
         return { std::move (left), std::move (right) };
     }
 
-    inline juce::dsp::ProcessSpec spec (double sampleRate, int blockSize, int channels)
+    inline juce::dsp::ProcessSpec processSpec (double sampleRate, int blockSize, int channels)
     {
         return { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
     }

@@ -107,8 +107,8 @@ TEST (StateBlock, NewInstanceGivesMagicCountSingleLineXmlWithIdsAloneAndZeroByte
 
     std::set<juce::String> expected;
 
-    for (const auto& spec : parameterTable())
-        expected.insert (spec.id);
+    for (const auto& definition : parameterTable())
+        expected.insert (definition.id);
 
     EXPECT_EQ (element->getNumChildElements(), 65);
     EXPECT_EQ (ids, expected);
@@ -260,8 +260,8 @@ TEST_F (Restore, MissingElementsAndElementsWithoutValueGiveDefaults)
 
     EXPECT_EQ (ids.size(), 65u);
 
-    for (const auto& spec : parameterTable())
-        EXPECT_EQ (ids.count (spec.id), 1u) << spec.id;
+    for (const auto& definition : parameterTable())
+        EXPECT_EQ (ids.count (definition.id), 1u) << definition.id;
 }
 
 TEST_F (Restore, StoredValuesAreLimitedToTheRangeAndSnappedToTheStep)
@@ -471,9 +471,9 @@ TEST (StateBlock, RandomAndMutatedBlocksChangeTheStateOnlyWhenValid)
 
             for (size_t p = 0; p < after.size(); ++p)
             {
-                const auto& spec = parameterTable()[p];
-                ASSERT_TRUE (after[p] >= spec.minimum && after[p] <= spec.maximum)
-                    << "block " << i << " (" << kind << "): " << spec.id << " = " << after[p];
+                const auto& definition = parameterTable()[p];
+                ASSERT_TRUE (after[p] >= definition.minimum && after[p] <= definition.maximum)
+                    << "block " << i << " (" << kind << "): " << definition.id << " = " << after[p];
             }
         }
         else

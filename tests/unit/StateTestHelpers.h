@@ -18,8 +18,8 @@ namespace statetest
     {
         std::vector<float> result;
 
-        for (const auto& spec : parameterTable())
-            result.push_back (processor.valueTreeState.getRawParameterValue (spec.id)->load());
+        for (const auto& definition : parameterTable())
+            result.push_back (processor.valueTreeState.getRawParameterValue (definition.id)->load());
 
         return result;
     }
@@ -29,9 +29,9 @@ namespace statetest
     {
         std::vector<float> result;
 
-        for (const auto& spec : parameterTable())
+        for (const auto& definition : parameterTable())
         {
-            auto* parameter = processor.valueTreeState.getParameter (spec.id);
+            auto* parameter = processor.valueTreeState.getParameter (definition.id);
             result.push_back (parameter->convertFrom0to1 (parameter->getDefaultValue()));
         }
 
@@ -46,9 +46,9 @@ namespace statetest
     {
         static const float candidates[] = { 0.7f, 0.9f, 0.3f, 0.4f, 0.2f, 0.95f, 0.6f, 1.0f, 0.0f };
 
-        for (const auto& spec : parameterTable())
+        for (const auto& definition : parameterTable())
         {
-            auto* parameter = processor.valueTreeState.getParameter (spec.id);
+            auto* parameter = processor.valueTreeState.getParameter (definition.id);
             const auto plain = [parameter] (float n) { return parameter->convertFrom0to1 (n); };
             const auto fallback = plain (parameter->getDefaultValue());
 

@@ -16,7 +16,7 @@ namespace
     void setUp (StateVariableFilter& f, double rate, int type, float cutoff, float resonance,
                 float mix = 1.0f, float level = 1.0f, int channels = 1)
     {
-        f.prepare (stagetest::spec (rate, 512, channels));
+        f.prepare (stagetest::processSpec (rate, 512, channels));
         f.type = type;
         f.setResonance (resonance);
         f.setCutoff (cutoff);
@@ -177,7 +177,7 @@ TEST (FilterStage, SecondChannelTakesTheLaterRampValues)
     // both channels: with mix 0 the output is level * x, channel 0 drawing
     // values 1..n of the block and channel 1 values n+1..2n.
     StateVariableFilter f;
-    f.prepare (stagetest::spec (48000.0, 64, 2));
+    f.prepare (stagetest::processSpec (48000.0, 64, 2));
     f.type = StateVariableFilter::lowPass;
     f.setResonance (0.707f);
     f.setCutoff (1000.0f);
