@@ -59,6 +59,12 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (! enabled)
         return;
 
+    // Every sample waits for the one before through the fed-back value, so
+    // the loop keeps it, and the constants, in registers rather than members.
+    auto fedBack = lastWet;
+    const auto limit = threshold;
+    const auto inverse = thresholdInverse;
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto* samples = block.getChannelPointer (ch);
@@ -66,14 +72,16 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
         for (size_t i = 0; i < numSamples; ++i)
         {
             const auto x = samples[i];
-            const auto detected = lastWet > 0.0f ? lastWet : 0.0f;
+            const auto detected = fedBack > 0.0f ? fedBack : 0.0f;
             const auto env = envelope.processSample ((int) ch, detected);
-            const auto gain = env < threshold ? 1.0f : std::pow (env * thresholdInverse, exponent);
+            const auto gain = env < limit ? 1.0f : std::pow (env * inverse, exponent);
             const auto wet = gain * x;
-            lastWet = wet;
+            fedBack = wet;
 
             const auto dry = (1.0f - m) * x;
             samples[i] = wet * m + dry;
         }
     }
+
+    lastWet = fedBack;
 }
