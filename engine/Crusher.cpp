@@ -87,7 +87,7 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
 
     // While the amount stands still its hold step is a constant: no power per sample.
     const auto steady = ! amount.isSmoothing();
-    const auto steadyStep = holdStep (amount.getTargetValue(), oversamplingIndex);
+    const auto steadyStep = steady ? holdStep (amount.getTargetValue(), oversamplingIndex) : 0.0f;
 
     for (size_t i = 0; i < numSamples; ++i)
     {
