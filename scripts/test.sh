@@ -8,9 +8,11 @@ zorv_ensure_packages
 zorv_configure
 zorv_build
 
+# The editor tests open real windows: give them a virtual X server of their
+# own (-a picks a free display number, so a second run can go side by side).
 zorv_log "Running the tests"
 cd "$ZORV_BUILD_DIR"
-ctest --output-on-failure --no-tests=error
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error
 
 # The unit, stress and golden tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build directory of their own. Any report
