@@ -22,7 +22,7 @@ juce::Image drawLogo()
     auto image = newImage (w, h);
     juce::Graphics g (image);
 
-    const juce::Point<float> centre (600.0f, 238.0f);
+    const juce::Point<float> centre (592.5f, 236.0f); // over the middle of the wordmark
     const auto ringRadius = 178.0f;
     const auto markStroke = 30.0f;
 
@@ -46,15 +46,13 @@ juce::Image drawLogo()
 
     // The wordmark, letter-spaced wide, clipped to its cap band so the points
     // of the N sit flat on the lines.
+    // Sizes are whole pixels of the 80 x 49 logo (15 image pixels), so the
+    // stems fall on the screen's pixels there.
     const juce::String name ("BRENNIC");
-    const auto capHeight = 150.0f, stroke = 28.0f, tracking = 0.3f * capHeight;
-    auto total = tracking * (float) (name.length() - 1);
-    for (auto c : name)
-        total += c == 'I' ? stroke : letterWidth ((char) c, capHeight);
-
-    const auto baseline = 668.0f;
+    const auto capHeight = 150.0f, stroke = 30.0f, tracking = 45.0f;
+    const auto baseline = 662.0f;
     juce::Path letters, legs;
-    auto x = ((float) w - total) * 0.5f;
+    auto x = 135.0f;
     for (auto c : name)
         x = addLetter (letters, legs, (char) c, x, baseline, capHeight, stroke) + tracking;
 
@@ -67,8 +65,18 @@ juce::Image drawLogo()
 }
 
 //==============================================================================
-// Tool-bar icons: drawn for 24 x 24 pixels, strokes of two screen pixels.
-constexpr float iconStroke = 8.0f;
+// Tool-bar icons, laid out on the 24 x 24 pixel grid of their buttons with
+// strokes of two pixels on whole pixels, then scaled up to the image.
+constexpr float iconGrid = 24.0f;
+
+void strokeIcon (juce::Graphics& g, const juce::Path& path, float corner, juce::Colour colour)
+{
+    g.setColour (colour);
+    // The stroke's width is not transformed with the path.
+    const auto scale = 100.0f / iconGrid;
+    g.strokePath (path.createPathWithRoundedCorners (corner), roundStroke (2.0f * scale),
+                  juce::AffineTransform::scale (scale));
+}
 
 juce::Image drawLoad()
 {
@@ -77,23 +85,21 @@ juce::Image drawLoad()
 
     // An open folder: the back with its tab, and the front flap tipped forward.
     juce::Path back;
-    back.startNewSubPath (12.0f, 80.0f);
-    back.lineTo (12.0f, 22.0f);
-    back.lineTo (38.0f, 22.0f);
-    back.lineTo (46.0f, 31.0f);
-    back.lineTo (80.0f, 31.0f);
-    back.lineTo (80.0f, 44.0f);
-    g.setColour (palette::iconGrey);
-    g.strokePath (back.createPathWithRoundedCorners (4.0f), roundStroke (iconStroke));
+    back.startNewSubPath (3.0f, 20.0f);
+    back.lineTo (3.0f, 5.0f);
+    back.lineTo (9.0f, 5.0f);
+    back.lineTo (11.0f, 7.0f);
+    back.lineTo (19.0f, 7.0f);
+    back.lineTo (19.0f, 10.0f);
+    strokeIcon (g, back, 1.0f, palette::iconGrey);
 
     juce::Path flap;
-    flap.startNewSubPath (12.0f, 80.0f);
-    flap.lineTo (27.0f, 44.0f);
-    flap.lineTo (92.0f, 44.0f);
-    flap.lineTo (78.0f, 80.0f);
+    flap.startNewSubPath (3.0f, 20.0f);
+    flap.lineTo (6.5f, 11.0f);
+    flap.lineTo (22.0f, 11.0f);
+    flap.lineTo (18.5f, 20.0f);
     flap.closeSubPath();
-    g.setColour (palette::gold);
-    g.strokePath (flap.createPathWithRoundedCorners (4.0f), roundStroke (iconStroke));
+    strokeIcon (g, flap, 1.0f, palette::gold);
     return image;
 }
 
@@ -104,29 +110,27 @@ juce::Image drawSave()
 
     // A floppy disk: the case with its cut corner, the shutter, the label.
     juce::Path body;
-    body.startNewSubPath (14.0f, 14.0f);
-    body.lineTo (72.0f, 14.0f);
-    body.lineTo (86.0f, 28.0f);
-    body.lineTo (86.0f, 86.0f);
-    body.lineTo (14.0f, 86.0f);
+    body.startNewSubPath (3.0f, 3.0f);
+    body.lineTo (17.0f, 3.0f);
+    body.lineTo (21.0f, 7.0f);
+    body.lineTo (21.0f, 21.0f);
+    body.lineTo (3.0f, 21.0f);
     body.closeSubPath();
-    g.setColour (palette::iconGrey);
-    g.strokePath (body.createPathWithRoundedCorners (6.0f), roundStroke (iconStroke));
+    strokeIcon (g, body, 1.5f, palette::iconGrey);
 
     juce::Path shutter;
-    shutter.startNewSubPath (30.0f, 14.0f);
-    shutter.lineTo (30.0f, 36.0f);
-    shutter.lineTo (64.0f, 36.0f);
-    shutter.lineTo (64.0f, 14.0f);
-    g.strokePath (shutter.createPathWithRoundedCorners (3.0f), roundStroke (iconStroke));
+    shutter.startNewSubPath (7.0f, 3.0f);
+    shutter.lineTo (7.0f, 9.0f);
+    shutter.lineTo (15.0f, 9.0f);
+    shutter.lineTo (15.0f, 3.0f);
+    strokeIcon (g, shutter, 0.75f, palette::iconGrey);
 
     juce::Path label;
-    label.startNewSubPath (28.0f, 86.0f);
-    label.lineTo (28.0f, 56.0f);
-    label.lineTo (72.0f, 56.0f);
-    label.lineTo (72.0f, 86.0f);
-    g.setColour (palette::gold);
-    g.strokePath (label.createPathWithRoundedCorners (3.0f), roundStroke (iconStroke));
+    label.startNewSubPath (7.0f, 21.0f);
+    label.lineTo (7.0f, 14.0f);
+    label.lineTo (17.0f, 14.0f);
+    label.lineTo (17.0f, 21.0f);
+    strokeIcon (g, label, 0.75f, palette::gold);
     return image;
 }
 
@@ -185,11 +189,12 @@ juce::Image drawLatch()
 juce::Path envelopeOutline()
 {
     juce::Path p;
-    p.startNewSubPath (40.0f, 428.0f);
-    p.lineTo (196.0f, 44.0f);
-    p.quadraticTo (262.0f, 226.0f, 380.0f, 226.0f);
-    p.lineTo (610.0f, 226.0f);
-    p.quadraticTo (700.0f, 428.0f, 886.0f, 428.0f);
+    // Heights on whole screen pixels (22.4 image pixels each).
+    p.startNewSubPath (40.0f, 425.0f);
+    p.lineTo (196.0f, 45.0f);
+    p.quadraticTo (262.0f, 224.0f, 380.0f, 224.0f);
+    p.lineTo (610.0f, 224.0f);
+    p.quadraticTo (700.0f, 425.0f, 886.0f, 425.0f);
     return p;
 }
 
@@ -230,7 +235,7 @@ juce::Path sineArch()
     for (int i = 0; i <= 100; ++i)
     {
         const auto t = (float) i / 100.0f;
-        const juce::Point<float> q (4.5f + 16.0f * t, 19.5f - 12.0f * std::sin (pi * t));
+        const juce::Point<float> q (4.5f + 16.0f * t, 20.0f - 12.0f * std::sin (pi * t));
         if (i == 0)
             p.startNewSubPath (q);
         else
@@ -242,12 +247,12 @@ juce::Path sineArch()
 juce::Path squarePulse()
 {
     juce::Path p;
-    p.startNewSubPath (3.5f, 18.5f);
-    p.lineTo (8.0f, 18.5f);
-    p.lineTo (8.0f, 6.5f);
-    p.lineTo (17.0f, 6.5f);
-    p.lineTo (17.0f, 18.5f);
-    p.lineTo (21.5f, 18.5f);
+    p.startNewSubPath (3.5f, 19.0f);
+    p.lineTo (8.0f, 19.0f);
+    p.lineTo (8.0f, 7.0f);
+    p.lineTo (17.0f, 7.0f);
+    p.lineTo (17.0f, 19.0f);
+    p.lineTo (21.5f, 19.0f);
     return p;
 }
 
@@ -303,22 +308,34 @@ juce::Image drawSyncOn() { return drawNote (palette::noteOn); }
 
 const std::vector<Artwork>& allArtwork()
 {
+    // Scales: logo 122 x 75 in the information overlay (also shown at 80 x 49,
+    // where its softening stays below a fifth of a pixel); load and save 24 x 24; latch 24 x 24 in its 31 x 24
+    // button; envelope 41 x 21; waveforms and note as placed in their buttons.
     static const std::vector<Artwork> art {
-        { "logo.png", 1200, 737, drawLogo },
-        { "load.png", 100, 100, drawLoad },
-        { "save.png", 100, 100, drawSave },
-        { "latch.png", 512, 512, drawLatch },
-        { "envelope_lit.png", 926, 470, drawEnvelopeLit },
-        { "envelope_unlit.png", 926, 470, drawEnvelopeUnlit },
-        { "sine_grey.png", 112, 128, drawSineGrey },
-        { "sine_white.png", 112, 128, drawSineWhite },
-        { "square_grey.png", 224, 212, drawSquareGrey },
-        { "square_white.png", 215, 187, drawSquareWhite },
-        { "saw_grey.png", 90, 72, drawSawGrey },
-        { "saw_white.png", 86, 66, drawSawWhite },
-        { "sync_off.png", 379, 590, drawSyncOff },
-        { "sync_on.png", 379, 590, drawSyncOn },
+        { "logo.png", 1200, 737, 1200.0f / 122.0f, drawLogo },
+        { "load.png", 100, 100, 100.0f / 24.0f, drawLoad },
+        { "save.png", 100, 100, 100.0f / 24.0f, drawSave },
+        { "latch.png", 512, 512, 512.0f / 24.0f, drawLatch },
+        { "envelope_lit.png", 926, 470, 926.0f / 41.0f, drawEnvelopeLit },
+        { "envelope_unlit.png", 926, 470, 926.0f / 41.0f, drawEnvelopeUnlit },
+        { "sine_grey.png", 112, 128, 112.0f / 24.0f, drawSineGrey },
+        { "sine_white.png", 112, 128, 112.0f / 24.0f, drawSineWhite },
+        { "square_grey.png", 224, 212, 224.0f / 25.0f, drawSquareGrey },
+        { "square_white.png", 215, 187, 215.0f / 25.0f, drawSquareWhite },
+        { "saw_grey.png", 90, 72, 90.0f / 21.0f, drawSawGrey },
+        { "saw_white.png", 86, 66, 86.0f / 21.0f, drawSawWhite },
+        { "sync_off.png", 379, 590, 379.0f / 16.0f, drawSyncOff },
+        { "sync_on.png", 379, 590, 379.0f / 16.0f, drawSyncOn },
     };
     return art;
+}
+
+juce::Image render (const Artwork& art)
+{
+    // A third of a screen pixel: smooth edges on screen, still crisp enough at full size.
+    constexpr float softening = 0.3f;
+    auto image = art.draw();
+    soften (image, softening * art.screenScale);
+    return image;
 }
 } // namespace zorvart

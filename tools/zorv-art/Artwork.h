@@ -12,10 +12,14 @@ struct Artwork
 {
     const char* fileName;
     int width, height;
+    float screenScale; // image pixels per screen pixel at the size its edges are tuned for
     juce::Image (*draw)();
 };
 
 const std::vector<Artwork>& allArtwork();
+
+// The image as written: drawn, then softened for the size it is shown at.
+juce::Image render (const Artwork& art);
 
 // Colours of the editor's palette that the artwork shares.
 namespace palette

@@ -19,7 +19,7 @@ bool writeArtwork (const juce::File& directory)
     bool ok = true;
     for (const auto& art : zorvart::allArtwork())
     {
-        const auto image = art.draw();
+        const auto image = zorvart::render (art);
         jassert (image.getWidth() == art.width && image.getHeight() == art.height);
 
         const auto file = directory.getChildFile (art.fileName);

@@ -33,7 +33,7 @@ const std::vector<Button>& buttons()
 {
     static const std::vector<Button> list {
         { "logo", 80, 56, true, windowGround, { { "logo.png", 1.0f, 0 } } },
-        { "logo in overlay", 150, 75, true, overlayGround, { { "logo.png", 1.0f, 0 } } },
+        { "logo_overlay", 150, 75, true, overlayGround, { { "logo.png", 1.0f, 0 } } },
         { "save", 24, 24, false, windowGround, { { "save.png", 1.0f, 0 } } },
         { "load", 24, 24, false, windowGround, { { "load.png", 1.0f, 0 } } },
         { "latch", 31, 24, true, panelGround,
@@ -95,7 +95,7 @@ bool writePreviews (const juce::File& directory)
 {
     std::map<juce::String, juce::Image> images;
     for (const auto& art : allArtwork())
-        images[art.fileName] = art.draw();
+        images[art.fileName] = render (art);
 
     // One row per button, its states side by side on their own ground.
     constexpr int pad = 6;
@@ -127,7 +127,18 @@ bool writePreviews (const juce::File& directory)
         }
     }
 
+    // Each button's row on its own, enlarged to see the pixels.
     bool ok = directory.createDirectory().wasOk();
+    {
+        int y = pad;
+        for (const auto& b : buttons())
+        {
+            const auto row = sheet.getClippedImage ({ 0, y - pad / 2, sheetW, b.height + pad });
+            ok = writePng (enlarged (row, 10), directory.getChildFile (juce::String ("row_") + b.name + "_x10.png")) && ok;
+            y += b.height + pad;
+        }
+    }
+
     ok = writePng (sheet, directory.getChildFile ("buttons.png")) && ok;
     ok = writePng (enlarged (sheet, 6), directory.getChildFile ("buttons_x6.png")) && ok;
 

@@ -1,5 +1,8 @@
 #include "Shapes.h"
 
+#include <array>
+#include <vector>
+
 namespace zorvart
 {
 juce::Rectangle<int> placeInButton (int imageWidth, int imageHeight, int buttonWidth, int buttonHeight)
@@ -81,15 +84,77 @@ juce::Image colourise (const juce::Image& mask, juce::Colour colour)
     return out;
 }
 
+void soften (juce::Image& image, float sigma)
+{
+    if (sigma <= 0.0f)
+        return;
+
+    jassert (image.getFormat() == juce::Image::ARGB);
+    const auto radius = (int) std::ceil (3.0f * sigma);
+    std::vector<float> kernel ((size_t) (2 * radius + 1));
+    auto sum = 0.0f;
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[(size_t) (i + radius)] = std::exp (-0.5f * (float) (i * i) / (sigma * sigma));
+    for (auto& k : kernel)
+        k /= sum;
+
+    // Premultiplied channels blur correctly as they are; one pass per axis.
+    const auto w = image.getWidth(), h = image.getHeight();
+    std::vector<std::array<float, 4>> a ((size_t) (w * h)), b (a.size());
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto* p = (const juce::PixelARGB*) data.getPixelPointer (x, y);
+                a[(size_t) (y * w + x)] = { (float) p->getAlpha(), (float) p->getRed(), (float) p->getGreen(), (float) p->getBlue() };
+            }
+    }
+
+    auto pass = [&] (const std::vector<std::array<float, 4>>& src, std::vector<std::array<float, 4>>& dst, int dx, int dy)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                std::array<float, 4> acc {};
+                for (int i = -radius; i <= radius; ++i)
+                {
+                    const auto sx = x + i * dx, sy = y + i * dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                        continue; // transparent beyond the edge
+                    const auto& p = src[(size_t) (sy * w + sx)];
+                    const auto k = kernel[(size_t) (i + radius)];
+                    for (size_t c = 0; c < 4; ++c)
+                        acc[c] += k * p[c];
+                }
+                dst[(size_t) (y * w + x)] = acc;
+            }
+    };
+    pass (a, b, 1, 0);
+    pass (b, a, 0, 1);
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    auto toByte = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (v)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& p = a[(size_t) (y * w + x)];
+            const auto alpha = toByte (p[0]);
+            // Premultiplied: no channel may exceed alpha.
+            auto channel = [&] (float v) { return std::min (alpha, toByte (v)); };
+            ((juce::PixelARGB*) data.getPixelPointer (x, y))->setARGB (alpha, channel (p[1]), channel (p[2]), channel (p[3]));
+        }
+}
+
 float letterWidth (char letter, float capHeight)
 {
     switch (letter)
     {
-        case 'B': return 0.62f * capHeight;
-        case 'R': return 0.64f * capHeight;
-        case 'E': return 0.56f * capHeight;
-        case 'N': return 0.72f * capHeight;
-        case 'C': return 0.84f * capHeight;
+        case 'B': return 0.6f * capHeight;
+        case 'R': return 0.7f * capHeight;
+        case 'E': return 0.6f * capHeight;
+        case 'N': return 0.7f * capHeight;
+        case 'C': return 0.8f * capHeight;
         default:  return 0.0f;
     }
 }

@@ -27,6 +27,14 @@ void subtractMask (juce::Image& dst, const juce::Image& hole);
 // dst = max (dst, src): the union of two coverages.
 void addMask (juce::Image& dst, const juce::Image& src);
 
+// Blurs an ARGB image with a Gaussian of the given standard deviation (pixels).
+//
+// The framework's image buttons shrink their images with bilinear sampling, one
+// sample per screen pixel: a hard-edged image shown many times smaller comes out
+// jagged. Blurred by about a third of a screen pixel first, its edges keep their
+// antialiasing at the size the button shows it.
+void soften (juce::Image& image, float sigma);
+
 // The mask painted in one colour into a new ARGB image.
 juce::Image colourise (const juce::Image& mask, juce::Colour colour);
 
