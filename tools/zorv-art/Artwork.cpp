@@ -259,9 +259,11 @@ juce::Path squarePulse()
 juce::Path rampUp()
 {
     juce::Path p;
+    // The ramp, its drop and a foot, centred in the 21 x 23 button.
     p.startNewSubPath (2.5f, 17.0f);
-    p.lineTo (17.0f, 6.0f);
-    p.lineTo (17.0f, 17.0f);
+    p.lineTo (14.0f, 6.0f);
+    p.lineTo (14.0f, 17.0f);
+    p.lineTo (18.5f, 17.0f);
     return p;
 }
 
