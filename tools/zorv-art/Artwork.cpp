@@ -45,9 +45,8 @@ juce::Image drawLogo()
     g.strokePath (mark, roundStroke (markStroke));
 
     // The wordmark, letter-spaced wide, clipped to its cap band so the points
-    // of the N sit flat on the lines.
-    // Sizes are whole pixels of the 80 x 49 logo (15 image pixels), so the
-    // stems fall on the screen's pixels there.
+    // of the N sit flat on the lines. Sizes are whole pixels of the 80 x 49
+    // logo (15 image pixels each), so the stems fall on the screen's pixels there.
     const juce::String name ("BRENNIC");
     const auto capHeight = 150.0f, stroke = 30.0f, tracking = 45.0f;
     const auto baseline = 662.0f;
@@ -223,7 +222,7 @@ juce::Image drawInButton (int w, int h, int buttonW, int buttonH, const juce::Pa
     auto image = newImage (w, h);
     juce::Graphics g (image);
     g.setColour (colour);
-    g.strokePath (symbol.createPathWithRoundedCorners (0.0f), roundStroke (waveStroke * buttonToImageScale (placement, w)),
+    g.strokePath (symbol, roundStroke (waveStroke * buttonToImageScale (placement, w)),
                   buttonToImage (placement, w, h));
     return image;
 }

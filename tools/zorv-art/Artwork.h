@@ -25,7 +25,6 @@ juce::Image render (const Artwork& art);
 namespace palette
 {
 const juce::Colour gold { 0xffc8aa60 };
-const juce::Colour titleGold { 0xffffd05b };
 const juce::Colour lightGrey { 0xffd0d0d0 };
 const juce::Colour iconGrey { 0xffc0c0c0 };
 const juce::Colour waveGrey { 0xffa9a9a9 };
