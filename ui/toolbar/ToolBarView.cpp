@@ -73,7 +73,7 @@ ToolBarView::ToolBarView (BRNAudioPluginProcessor& p, juce::AudioProcessorValueT
     presetBox->setEditableText (false);
     presetBox->setJustificationType (juce::Justification::centredLeft);
     presetBox->setTextWhenNothingSelected ({});
-    presetBox->setTextWhenNoChoicesAvailable (juce::translate ("(no choices)"));
+    presetBox->setTextWhenNoChoicesAvailable ("(no choices)");
     for (int i = 0; i < numBuiltIn; ++i)
         presetBox->addItem (BuiltInPresets::names()[i], i + 1);
     presetBox->addListener (this);
@@ -98,8 +98,8 @@ ToolBarView::ToolBarView (BRNAudioPluginProcessor& p, juce::AudioProcessorValueT
     oversamplingBox->setTooltip (juce::translate ("Oversampling Factor"));
     oversamplingBox->setEditableText (false);
     oversamplingBox->setJustificationType (juce::Justification::centredLeft);
-    oversamplingBox->setTextWhenNothingSelected (juce::translate ("OF"));
-    oversamplingBox->setTextWhenNoChoicesAvailable (juce::translate ("x1"));
+    oversamplingBox->setTextWhenNothingSelected ("OF");
+    oversamplingBox->setTextWhenNoChoicesAvailable ("x1");
     oversamplingBox->addItemList ({ "x1", "x2", "x4", "x8", "x16" }, 1);
     oversamplingBox->addListener (this);
 
@@ -257,7 +257,7 @@ void ToolBarView::refreshPresetList()
     presetBox->clear (juce::dontSendNotification);
     presetEntries.clear();
 
-    presetBox->addSectionHeading (juce::translate ("Factory Presets"));
+    presetBox->addSectionHeading ("Factory Presets");
 
     for (int i = 0; i < numBuiltIn; ++i)
     {
@@ -270,7 +270,7 @@ void ToolBarView::refreshPresetList()
 
     presetBox->setColour (juce::ComboBox::textColourId, textColour);
 
-    presetBox->addSectionHeading (juce::translate ("User Presets"));
+    presetBox->addSectionHeading ("User Presets");
     scanPresetDirectory (userPresetsDir, "No User Presets Available");
 }
 
@@ -360,10 +360,10 @@ void ToolBarView::buttonClicked (juce::Button* button)
     else if (button == nextPresetButton.get())
         stepPreset (1);
     else if (button == loadButton.get())
-        openFileChooser (juce::translate ("Load Preset"),
+        openFileChooser ("Load Preset",
                          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, false);
     else if (button == saveButton.get())
-        openFileChooser (juce::translate ("Save Preset"),
+        openFileChooser ("Save Preset",
                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, true);
 }
 
@@ -427,8 +427,8 @@ void ToolBarView::loadChosenFiles (const juce::Array<juce::File>& results)
 
     if (! PresetFile::loadChosenFile (valueTreeState, file))
     {
-        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, juce::translate ("Load Preset Error"),
-                          juce::translate ("Invalid Zorv preset file: ") + file.getFullPathName(), false, {} });
+        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, "Load Preset Error",
+                          "Invalid Zorv preset file: " + file.getFullPathName(), false, {} });
         return;
     }
 
@@ -447,9 +447,9 @@ void ToolBarView::saveChosenFiles (const juce::Array<juce::File>& results)
 
     if (! file.hasFileExtension (PresetFile::fileExtension))
     {
-        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, juce::translate ("Save Preset Error"),
-                          juce::translate ("Invalid filename extension: ") + file.getFileExtension() + "\n"
-                              + juce::translate ("Preset filename extension should be: .zorv"),
+        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, "Save Preset Error",
+                          "Invalid filename extension: " + file.getFileExtension() + "\n"
+                              + "Preset filename extension should be: .zorv",
                           false, {} });
         return;
     }
@@ -461,8 +461,8 @@ void ToolBarView::saveChosenFiles (const juce::Array<juce::File>& results)
     }
 
     // The box answers later, when the window may already be closed.
-    showMessageBox ({ juce::MessageBoxIconType::WarningIcon, juce::translate ("Save Preset Warning"),
-                      juce::translate ("File already exists, overwrite?\n\n") + file.getFullPathName(), true,
+    showMessageBox ({ juce::MessageBoxIconType::WarningIcon, "Save Preset Warning",
+                      "File already exists, overwrite?\n\n" + file.getFullPathName(), true,
                       [safeThis = juce::Component::SafePointer<ToolBarView> (this), file] (bool ok)
                       {
                           if (ok && safeThis != nullptr)
@@ -478,13 +478,13 @@ void ToolBarView::writePreset (const juce::File& file)
 
     if (result.failed())
     {
-        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, juce::translate ("Save Preset Error"),
+        showMessageBox ({ juce::MessageBoxIconType::WarningIcon, "Save Preset Error",
                           result.getErrorMessage(), false, {} });
         return;
     }
 
     showFileEntry (file);
-    showMessageBox ({ juce::MessageBoxIconType::InfoIcon, juce::translate ("Preset Saved"),
+    showMessageBox ({ juce::MessageBoxIconType::InfoIcon, "Preset Saved",
                       file.getFullPathName(), false, {} });
 }
 

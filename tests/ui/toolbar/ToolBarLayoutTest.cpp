@@ -1,5 +1,8 @@
 #include "ToolBarTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace toolbartest;
 
 namespace
@@ -247,4 +250,40 @@ TEST_F (ToolBarLayoutTest, RendersToAnImage)
         juce::FileOutputStream output (file);
         juce::PNGImageFormat().writeImageToStream (image.rescaled (858 * 2, 48), output);
     }
+}
+
+TEST_F (ToolBarLayoutTest, HostAutomationFromAnotherThreadWhileTheWindowOpensAndCloses)
+{
+    std::atomic<bool> running { true };
+    auto& state = processor->valueTreeState;
+
+    // As a VST3 host's audio thread: parameter changes land on their
+    // listeners on this thread, and the attachments must hand them over.
+    std::thread host ([&]
+    {
+        juce::Random random (7);
+
+        while (running.load())
+            for (const auto* id : { ParameterIds::stereoWidth, ParameterIds::oversampling, ParameterIds::outputVolume })
+                state.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto& bar = makeToolBar();
+        pump (5);
+        bar.stereoWidthLeftSlider->setValue (0.1 * round, juce::sendNotificationSync);
+        pump (5);
+        closeToolBar();
+    }
+
+    running = false;
+    host.join();
+    pump();
+
+    // Once the host stands still, a new window shows what it left behind.
+    auto& bar = makeToolBar();
+    pump();
+    EXPECT_NEAR (bar.stereoWidthRightSlider->getValue(), plain (*processor, ParameterIds::stereoWidth), 0.006);
+    EXPECT_EQ (bar.oversamplingBox->getSelectedItemIndex(), juce::roundToInt (plain (*processor, ParameterIds::oversampling)));
 }
