@@ -1,6 +1,8 @@
 #include "ToolBarTestSupport.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace toolbartest;
 
@@ -238,6 +240,9 @@ TEST_F (PresetFilesTest, ReadOnlyDirectoryKeepsTheOldFileAndNamesFileAndReason)
     auto& bar = makeToolBar();
 
     ScopedUnprivileged unprivileged;
+
+    if (faccessat (AT_FDCWD, userDir.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "file permissions are not enforced for this user";
 
     bar.saveChosenFiles ({ file });
     ASSERT_EQ (boxes.size(), 1u);

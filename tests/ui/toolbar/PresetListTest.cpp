@@ -3,6 +3,8 @@
 #include "ui/toolbar/BuiltInPresets.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace toolbartest;
 
@@ -129,6 +131,9 @@ TEST_F (PresetListTest, UnreadableAndBrokenListedFilesChangeNothing)
     userDir.getChildFile ("Gone.zorv").deleteFile();
 
     setPlain (*processor, ParameterIds::drive, 7.0f);
+
+    if (ScopedUnprivileged unprivileged; faccessat (AT_FDCWD, locked.getFullPathName().toRawUTF8(), R_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "file permissions are not enforced for this user";
 
     for (const auto* text : { "Locked", "Broken", "Other", "Gone" })
     {
