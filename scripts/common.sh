@@ -6,6 +6,10 @@ ZORV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZORV_BUILD_DIR="${ZORV_BUILD_DIR:-$ZORV_ROOT/build}"
 ZORV_BUILD_TYPE="${ZORV_BUILD_TYPE:-Release}"
 ZORV_JOBS="${ZORV_JOBS:-$(nproc)}"
+# Where the plug-in looks for its factory presets: "Brennic/Zorv Presets"
+# below the framework's common application-data directory, which is /opt on
+# Linux (C:\ProgramData on Windows).
+ZORV_FACTORY_PRESET_DIR="${ZORV_FACTORY_PRESET_DIR:-/opt/Brennic/Zorv Presets}"
 
 # Debian 12 packages. juce-modules-source is the framework with its CMake
 # package; its own dependencies bring most development headers (GTK, WebKit,
@@ -86,4 +90,34 @@ zorv_configure() {
 zorv_build() {
     zorv_log "Building ${*:-everything} with $ZORV_JOBS jobs"
     cmake --build "$ZORV_BUILD_DIR" --parallel "$ZORV_JOBS" "$@"
+}
+
+# Copies the shipped factory presets into the factory directory, replacing
+# files of the same name and leaving any others alone. The directory is
+# machine-wide: without write access there it goes through sudo, and without
+# sudo it says how to finish by hand (the plug-in then lists only its
+# built-in presets, nothing else is affected).
+zorv_install_factory_presets() {
+    local source_dir="$ZORV_ROOT/resources/presets"
+    local destination="$ZORV_FACTORY_PRESET_DIR"
+    local parent="$destination"
+    local sudo=()
+
+    while [ ! -e "$parent" ]; do
+        parent="$(dirname "$parent")"
+    done
+
+    if [ ! -w "$parent" ] || { [ -d "$destination" ] && [ ! -w "$destination" ]; }; then
+        if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+            sudo=(sudo)
+        else
+            echo "warning: cannot write to $destination; install the factory presets with" >&2
+            echo "    sudo mkdir -p \"$destination\" && sudo cp \"$source_dir\"/*.zorv \"$destination/\"" >&2
+            return 0
+        fi
+    fi
+
+    "${sudo[@]}" mkdir -p "$destination"
+    "${sudo[@]}" cp "$source_dir"/*.zorv "$destination/"
+    zorv_log "Installed $(ls "$source_dir"/*.zorv | wc -l) factory presets to $destination"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build dependencies (Debian 12), builds Zorv.vst3 and installs
-# it into ~/.vst3. Safe to run again: it only does what is left to do.
+# Installs the build dependencies (Debian 12), builds Zorv.vst3, installs it
+# into ~/.vst3 and the factory presets into the machine-wide factory preset
+# directory. Safe to run again: it only does what is left to do.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -19,3 +20,5 @@ rm -rf "$destination"
 cp -R "$bundle" "$destination"
 
 echo "Installed Zorv.vst3 to $destination"
+
+zorv_install_factory_presets

@@ -209,6 +209,7 @@ namespace zorvhost
             else if (option == "--plugin")                     options.plugin = parseFile (cursor.valueFor (option));
             else if (option == "--load-state")                 options.loadState = parseFile (cursor.valueFor (option));
             else if (option == "--save-state")                 options.saveState = parseFile (cursor.valueFor (option));
+            else if (option == "--load-preset")                options.loadPreset = parseFile (cursor.valueFor (option));
             else if (option == "--input")                      options.input = parseFile (cursor.valueFor (option));
             else if (option == "--output")                     options.output = parseFile (cursor.valueFor (option));
             else if (option == "--generate")                   options.generated = parseSignal (cursor.valueFor (option));
@@ -252,6 +253,8 @@ state, sets parameters, prepares, renders, reports and saves a state.
   --plugin PATH             VST3 module (bundle directory) to load
   --load-state FILE         restore a state written by --save-state
   --save-state FILE         write the plug-in's state at the end of the run
+  --load-preset FILE        restore a preset file (.zorv) as the state, after
+                            --load-state and before --set
 
   --set P=V                 set parameter P to the plain value V before audio runs
   --set-normalised P=V      the same with V normalised to 0..1

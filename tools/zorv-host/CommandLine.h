@@ -59,6 +59,7 @@ namespace zorvhost
     {
         juce::File plugin;
         std::optional<juce::File> loadState, saveState;
+        std::optional<juce::File> loadPreset;   // a ".zorv" preset file, restored as the state
         std::optional<juce::File> input, output;
         std::optional<GeneratedSignal> generated;
         std::optional<double> sampleRate;

@@ -95,6 +95,33 @@ namespace zorvhost
         settleMessages();
     }
 
+    void HostedPlugin::restorePreset (const juce::File& file)
+    {
+        // A preset file holds the XML of the plug-in's state. The host hands
+        // it over as a project would: in the plug-in's own state block, which
+        // the framework's VST3 hosting carries as the processor component's
+        // state inside its own wrapper.
+        if (! file.existsAsFile())
+            throw Failure (("cannot read preset file: " + file.getFullPathName()).toStdString());
+
+        juce::XmlDocument document (file);
+        const auto xml = document.getDocumentElement();
+
+        if (xml == nullptr)
+            throw Failure (("not a preset file: " + file.getFullPathName() + ": " + document.getLastParseError()).toStdString());
+
+        juce::MemoryBlock componentState;
+        juce::AudioProcessor::copyXmlToBinary (*xml, componentState);
+
+        juce::XmlElement wrapper ("VST3PluginState");
+        wrapper.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (wrapper, state);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        settleMessages();
+    }
+
     void HostedPlugin::saveState (const juce::File& file)
     {
         juce::MemoryBlock state;

@@ -21,6 +21,7 @@ namespace zorvhost
         void release();
 
         void restoreState (const juce::File&);
+        void restorePreset (const juce::File&);
         void saveState (const juce::File&);
 
         // What the host has been told; see settleMessages().

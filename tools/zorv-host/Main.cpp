@@ -89,6 +89,9 @@ namespace zorvhost
             if (options.loadState)
                 plugin.restoreState (*options.loadState);
 
+            if (options.loadPreset)
+                plugin.restorePreset (*options.loadPreset);
+
             for (const auto& change : resolveAll (plugin.instance(), options.settings))
                 apply (change);
         }
