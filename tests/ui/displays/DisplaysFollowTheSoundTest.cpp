@@ -1,0 +1,136 @@
+// A 1 kHz sine through a real processor, block by block as a host plays it,
+// with the message loop turning so that the analyser's and the views' timers
+// run: the spectrum's peak sits where the analyser's point mapping puts
+// 1 kHz, and the scope repeats with the sine's period.
+
+#include "ui/displays/ZorvView.h"
+#include "support/TestHelpers.h"
+#include "ui/displays/DisplayTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <vector>
+
+using namespace displays;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+    constexpr double frequency = 1000.0;
+
+    // The editor's display area: panes at x = 6 and 432, each 420 wide.
+    constexpr int width = 858, height = 200;
+    constexpr int timeLeft = 6, spectralLeft = 432, paneWidth = 420;
+
+    void playSine (BRNAudioPluginProcessor& processor, double seconds)
+    {
+        const auto total = (int) (seconds * rate);
+        const auto signal = test::sine (frequency, rate, total, 0.8f);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int start = 0; start + blockSize <= total; start += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, signal.data() + start, blockSize);
+
+            test::processBlock (processor, buffer);
+            // Roughly in real time, so the 33 ms timers fire between blocks.
+            runMessageLoop (1000.0 * blockSize / rate);
+        }
+    }
+
+    // The highest lit pixel of a pane, searched row by row from the top.
+    juce::Point<int> topmostLit (const juce::Image& image, int left, int right)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = left; x < right; ++x)
+                if (isLit (image, x, y, 64))
+                    return { x, y };
+
+        return { -1, -1 };
+    }
+
+    // Cycles across the pane of its strongest repetition, from the topmost
+    // lit row of each column: the crests of the waveform.
+    double strongestCyclesAcross (const juce::Image& image, int left)
+    {
+        std::vector<double> crest ((size_t) paneWidth, (double) height);
+
+        for (int x = 0; x < paneWidth; ++x)
+            for (int y = 0; y < height; ++y)
+                if (isLit (image, left + x, y, 64))
+                {
+                    crest[(size_t) x] = y;
+                    break;
+                }
+
+        double mean = 0.0;
+        for (auto v : crest)
+            mean += v / paneWidth;
+
+        auto best = 0.0, bestCycles = 0.0;
+
+        // Tenths of a cycle, from 10 to 200 cycles across the pane.
+        for (int tenths = 100; tenths <= 2000; ++tenths)
+        {
+            const auto cycles = tenths / 10.0;
+            std::complex<double> sum;
+
+            for (int x = 0; x < paneWidth; ++x)
+                sum += (crest[(size_t) x] - mean)
+                       * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * cycles * x / paneWidth);
+
+            if (std::abs (sum) > best)
+            {
+                best = std::abs (sum);
+                bestCycles = cycles;
+            }
+        }
+
+        return bestCycles;
+    }
+}
+
+TEST (DisplaysFollowTheSound, SineShowsItsSpectrumPeakAndItsPeriod)
+{
+    auto processor = test::makeProcessor (rate, blockSize);
+    ZorvView view (*processor, processor->valueTreeState);
+    view.setBounds (0, 85, width, height);
+
+    playSine (*processor, 0.6);
+    const auto image = render (view);
+    saveForViewing (image, "zorv_view_1kHz");
+
+    // 1 kHz is bin 1000 * 2048 / 44100 = 46.4; points 106 and 107 show bin 46
+    // (point i shows bin 1024 (1 - (1 - i / 512)^0.2)), where the curve peaks.
+    int firstPoint = -1, lastPoint = -1;
+
+    for (int i = 0; i < 512; ++i)
+        if (Spectra<float>::binForPoint (i) == 46)
+        {
+            if (firstPoint < 0)
+                firstPoint = i;
+            lastPoint = i;
+        }
+
+    EXPECT_EQ (firstPoint, 106);
+    EXPECT_EQ (lastPoint, 107);
+
+    const auto peak = topmostLit (image, spectralLeft, spectralLeft + paneWidth);
+    const auto firstX = spectralLeft + paneWidth * firstPoint / 511;
+    const auto lastX = spectralLeft + paneWidth * lastPoint / 511;
+    EXPECT_GE (peak.x, firstX - 1);
+    EXPECT_LE (peak.x, lastX + 1);
+    // A sine at 0.8 of full scale, half wet and half dry, reads close to the top.
+    EXPECT_LT (peak.y, height / 4);
+
+    // The scope holds one point every 8 samples (0.1 s * 44100 / 512, truncated):
+    // its 512 points, spread over the pane's 420 pixels, cover 4096 samples,
+    // 4096 / 44.1 = 92.9 periods of the sine.
+    EXPECT_NEAR (strongestCyclesAcross (image, timeLeft), 4096.0 / 44.1, 1.0);
+
+    // And the playing output lights the lines at full brightness.
+    EXPECT_GE (processor->envelopeLevel.load(), 0.5f);
+}
