@@ -132,3 +132,16 @@ TEST_F (SpectralViewTest, NarrowViewDrawsTheFirstSegmentAsAVerticalStroke)
 
     EXPECT_TRUE (isLit (image, 150, 0));
 }
+
+TEST_F (SpectralViewTest, PointsLandOnWholePixels)
+{
+    // In the editor's 420-pixel pane point 118 lies at 420 * 118 / 511 = 96.99,
+    // truncated to 96: a spike there rises straight up the line between
+    // columns 95 and 96 and leaves column 97 dark at the top.
+    processor->spectra.scopeData[118] = 1.0f;
+    const auto image = draw (420, 200);
+
+    EXPECT_TRUE (isLit (image, 95, 2));
+    EXPECT_TRUE (isLit (image, 96, 2));
+    EXPECT_TRUE (isBlack (image, 97, 2));
+}

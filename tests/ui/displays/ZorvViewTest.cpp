@@ -45,9 +45,11 @@ TEST_F (ZorvViewTest, PanesTakeFortyNinePercentEachBetweenSixPixelStrips)
         int middleStrip;
     };
 
-    // b = round (0.49 w): 420 at the editor's 858, 294 at the initial 600.
+    // b = round (0.49 w): 420 at the editor's 858, 294 at the initial 600,
+    // 424 (from 423.85) at 865; the middle strip is w - 2 b - 12 wide.
     const Case cases[] { { 858, 200, { 6, 0, 420, 200 }, { 432, 0, 420, 200 }, 6 },
-                         { 600, 400, { 6, 0, 294, 400 }, { 300, 0, 294, 400 }, 0 } };
+                         { 600, 400, { 6, 0, 294, 400 }, { 300, 0, 294, 400 }, 0 },
+                         { 865, 200, { 6, 0, 424, 200 }, { 435, 0, 424, 200 }, 5 } };
 
     for (const auto& c : cases)
     {
