@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <complex>
+#include <thread>
 #include <vector>
 
 using namespace displays;
@@ -23,23 +26,6 @@ namespace
     // The editor's display area: panes at x = 6 and 432, each 420 wide.
     constexpr int width = 858, height = 200;
     constexpr int timeLeft = 6, spectralLeft = 432, paneWidth = 420;
-
-    void playSine (BRNAudioPluginProcessor& processor, double seconds)
-    {
-        const auto total = (int) (seconds * rate);
-        const auto signal = test::sine (frequency, rate, total, 0.8f);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-
-        for (int start = 0; start + blockSize <= total; start += blockSize)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, signal.data() + start, blockSize);
-
-            test::processBlock (processor, buffer);
-            // Roughly in real time, so the 33 ms timers fire between blocks.
-            runMessageLoop (1000.0 * blockSize / rate);
-        }
-    }
 
     // The highest lit pixel of a pane, searched row by row from the top.
     juce::Point<int> topmostLit (const juce::Image& image, int left, int right)
@@ -91,6 +77,89 @@ namespace
 
         return bestCycles;
     }
+    void fillBlock (juce::AudioBuffer<float>& buffer, const std::vector<float>& signal, int start)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.copyFrom (ch, 0, signal.data() + start, blockSize);
+    }
+
+    // Block by block on the message thread, roughly in real time, so the
+    // 33 ms timers fire between blocks.
+    void playOnMessageThread (BRNAudioPluginProcessor& processor, const std::vector<float>& signal)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int start = 0; start + blockSize <= (int) signal.size(); start += blockSize)
+        {
+            fillBlock (buffer, signal, start);
+            test::processBlock (processor, buffer);
+            runMessageLoop (1000.0 * blockSize / rate);
+        }
+    }
+
+    // As a host plays: blocks on an audio thread of their own while the
+    // message thread draws the display area every 33 ms.
+    void playOnAudioThread (BRNAudioPluginProcessor& processor, const std::vector<float>& signal,
+                            juce::Component& view)
+    {
+        std::atomic<bool> finished { false };
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+
+            for (int start = 0; start + blockSize <= (int) signal.size(); start += blockSize)
+            {
+                fillBlock (buffer, signal, start);
+                test::processBlock (processor, buffer);
+                std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * blockSize / rate)));
+            }
+
+            finished = true;
+        });
+
+        while (! finished)
+        {
+            runMessageLoop (33.0);
+            render (view);
+        }
+
+        audio.join();
+        // The analyser's timer draws the last frame handed over.
+        runMessageLoop (100.0);
+    }
+
+    // 1 kHz is bin 1000 * 2048 / 44100 = 46.4; points 106 and 107 show bin 46
+    // (point i shows bin 1024 (1 - (1 - i / 512)^0.2)), where the curve peaks.
+    void expectSpectrumPeakAtOneKilohertz (const juce::Image& image)
+    {
+        int firstPoint = -1, lastPoint = -1;
+
+        for (int i = 0; i < 512; ++i)
+            if (Spectra<float>::binForPoint (i) == 46)
+            {
+                if (firstPoint < 0)
+                    firstPoint = i;
+                lastPoint = i;
+            }
+
+        EXPECT_EQ (firstPoint, 106);
+        EXPECT_EQ (lastPoint, 107);
+
+        const auto peak = topmostLit (image, spectralLeft, spectralLeft + paneWidth);
+        EXPECT_GE (peak.x, spectralLeft + paneWidth * firstPoint / 511 - 1);
+        EXPECT_LE (peak.x, spectralLeft + paneWidth * lastPoint / 511 + 1);
+        // A sine at 0.8 of full scale, half wet and half dry, reads close to the top.
+        EXPECT_LT (peak.y, height / 4);
+    }
+
+    // The scope holds one point every 8 samples (0.1 s * 44100 / 512, truncated):
+    // its 512 points, spread over the pane's 420 pixels, cover 4096 samples,
+    // 4096 / 44.1 = 92.9 periods of the sine.
+    void expectScopeRepeatsWithTheSinePeriod (const juce::Image& image)
+    {
+        EXPECT_NEAR (strongestCyclesAcross (image, timeLeft), 4096.0 / 44.1, 1.0);
+    }
 }
 
 TEST (DisplaysFollowTheSound, SineShowsItsSpectrumPeakAndItsPeriod)
@@ -99,38 +168,25 @@ TEST (DisplaysFollowTheSound, SineShowsItsSpectrumPeakAndItsPeriod)
     ZorvView view (*processor, processor->valueTreeState);
     view.setBounds (0, 85, width, height);
 
-    playSine (*processor, 0.6);
+    playOnMessageThread (*processor, test::sine (frequency, rate, (int) (0.6 * rate), 0.8f));
     const auto image = render (view);
     saveForViewing (image, "zorv_view_1kHz");
 
-    // 1 kHz is bin 1000 * 2048 / 44100 = 46.4; points 106 and 107 show bin 46
-    // (point i shows bin 1024 (1 - (1 - i / 512)^0.2)), where the curve peaks.
-    int firstPoint = -1, lastPoint = -1;
-
-    for (int i = 0; i < 512; ++i)
-        if (Spectra<float>::binForPoint (i) == 46)
-        {
-            if (firstPoint < 0)
-                firstPoint = i;
-            lastPoint = i;
-        }
-
-    EXPECT_EQ (firstPoint, 106);
-    EXPECT_EQ (lastPoint, 107);
-
-    const auto peak = topmostLit (image, spectralLeft, spectralLeft + paneWidth);
-    const auto firstX = spectralLeft + paneWidth * firstPoint / 511;
-    const auto lastX = spectralLeft + paneWidth * lastPoint / 511;
-    EXPECT_GE (peak.x, firstX - 1);
-    EXPECT_LE (peak.x, lastX + 1);
-    // A sine at 0.8 of full scale, half wet and half dry, reads close to the top.
-    EXPECT_LT (peak.y, height / 4);
-
-    // The scope holds one point every 8 samples (0.1 s * 44100 / 512, truncated):
-    // its 512 points, spread over the pane's 420 pixels, cover 4096 samples,
-    // 4096 / 44.1 = 92.9 periods of the sine.
-    EXPECT_NEAR (strongestCyclesAcross (image, timeLeft), 4096.0 / 44.1, 1.0);
-
+    expectSpectrumPeakAtOneKilohertz (image);
+    expectScopeRepeatsWithTheSinePeriod (image);
     // And the playing output lights the lines at full brightness.
     EXPECT_GE (processor->envelopeLevel.load(), 0.5f);
+}
+
+TEST (DisplaysFollowTheSound, SineOnTheAudioThreadWhileTheViewsDraw)
+{
+    auto processor = test::makeProcessor (rate, blockSize);
+    ZorvView view (*processor, processor->valueTreeState);
+    view.setBounds (0, 85, width, height);
+
+    playOnAudioThread (*processor, test::sine (frequency, rate, (int) (0.6 * rate), 0.8f), view);
+    const auto image = render (view);
+
+    expectSpectrumPeakAtOneKilohertz (image);
+    expectScopeRepeatsWithTheSinePeriod (image);
 }
