@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
+#include <vector>
 
 namespace juce
 {
@@ -85,6 +87,59 @@ namespace displays
         for (auto& row : processor.scopeBuffer)
             for (auto& s : row)
                 s.store (value);
+    }
+
+    // The highest lit pixel of a pane, searched row by row from its top:
+    // the tip of the spectrum's highest peak.
+    inline juce::Point<int> topmostLit (const juce::Image& image, juce::Rectangle<int> pane)
+    {
+        for (int y = pane.getY(); y < pane.getBottom(); ++y)
+            for (int x = pane.getX(); x < pane.getRight(); ++x)
+                if (isLit (image, x, y, 64))
+                    return { x - pane.getX(), y - pane.getY() };
+
+        return { -1, -1 };
+    }
+
+    // How many times, in tenths, the crests of a scope pane repeat across
+    // its width: the strongest component, 10 to 200 cycles, of the topmost
+    // lit row of each column.
+    inline double strongestRepetition (const juce::Image& image, juce::Rectangle<int> pane)
+    {
+        const auto width = pane.getWidth();
+        std::vector<double> crest ((size_t) width, (double) pane.getHeight());
+
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < pane.getHeight(); ++y)
+                if (isLit (image, pane.getX() + x, pane.getY() + y, 64))
+                {
+                    crest[(size_t) x] = y;
+                    break;
+                }
+
+        double mean = 0.0;
+        for (auto v : crest)
+            mean += v / width;
+
+        auto best = 0.0, bestCycles = 0.0;
+
+        for (int tenths = 100; tenths <= 2000; ++tenths)
+        {
+            const auto cycles = tenths / 10.0;
+            std::complex<double> sum;
+
+            for (int x = 0; x < width; ++x)
+                sum += (crest[(size_t) x] - mean)
+                       * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * cycles * x / width);
+
+            if (std::abs (sum) > best)
+            {
+                best = std::abs (sum);
+                bestCycles = cycles;
+            }
+        }
+
+        return bestCycles;
     }
 
     // Lets the framework's timers run, as the host's message loop would.

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <complex>
 #include <thread>
 #include <vector>
 
@@ -27,56 +26,6 @@ namespace
     constexpr int width = 858, height = 200;
     constexpr int timeLeft = 6, spectralLeft = 432, paneWidth = 420;
 
-    // The highest lit pixel of a pane, searched row by row from the top.
-    juce::Point<int> topmostLit (const juce::Image& image, int left, int right)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = left; x < right; ++x)
-                if (isLit (image, x, y, 64))
-                    return { x, y };
-
-        return { -1, -1 };
-    }
-
-    // Cycles across the pane of its strongest repetition, from the topmost
-    // lit row of each column: the crests of the waveform.
-    double strongestCyclesAcross (const juce::Image& image, int left)
-    {
-        std::vector<double> crest ((size_t) paneWidth, (double) height);
-
-        for (int x = 0; x < paneWidth; ++x)
-            for (int y = 0; y < height; ++y)
-                if (isLit (image, left + x, y, 64))
-                {
-                    crest[(size_t) x] = y;
-                    break;
-                }
-
-        double mean = 0.0;
-        for (auto v : crest)
-            mean += v / paneWidth;
-
-        auto best = 0.0, bestCycles = 0.0;
-
-        // Tenths of a cycle, from 10 to 200 cycles across the pane.
-        for (int tenths = 100; tenths <= 2000; ++tenths)
-        {
-            const auto cycles = tenths / 10.0;
-            std::complex<double> sum;
-
-            for (int x = 0; x < paneWidth; ++x)
-                sum += (crest[(size_t) x] - mean)
-                       * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * cycles * x / paneWidth);
-
-            if (std::abs (sum) > best)
-            {
-                best = std::abs (sum);
-                bestCycles = cycles;
-            }
-        }
-
-        return bestCycles;
-    }
     void fillBlock (juce::AudioBuffer<float>& buffer, const std::vector<float>& signal, int start)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -146,9 +95,9 @@ namespace
         EXPECT_EQ (firstPoint, 106);
         EXPECT_EQ (lastPoint, 107);
 
-        const auto peak = topmostLit (image, spectralLeft, spectralLeft + paneWidth);
-        EXPECT_GE (peak.x, spectralLeft + paneWidth * firstPoint / 511 - 1);
-        EXPECT_LE (peak.x, spectralLeft + paneWidth * lastPoint / 511 + 1);
+        const auto peak = topmostLit (image, { spectralLeft, 0, paneWidth, height });
+        EXPECT_GE (peak.x, paneWidth * firstPoint / 511 - 1);
+        EXPECT_LE (peak.x, paneWidth * lastPoint / 511 + 1);
         // A sine at 0.8 of full scale, half wet and half dry, reads close to the top.
         EXPECT_LT (peak.y, height / 4);
     }
@@ -158,7 +107,7 @@ namespace
     // 4096 / 44.1 = 92.9 periods of the sine.
     void expectScopeRepeatsWithTheSinePeriod (const juce::Image& image)
     {
-        EXPECT_NEAR (strongestCyclesAcross (image, timeLeft), 4096.0 / 44.1, 1.0);
+        EXPECT_NEAR (strongestRepetition (image, { timeLeft, 0, paneWidth, height }), 4096.0 / 44.1, 1.0);
     }
 }
 
