@@ -34,6 +34,7 @@ void TimeView::timerCallback()
 void TimeView::drawWaveforms (juce::Graphics& g, BRNAudioPluginProcessor& source, float w, float h)
 {
     constexpr auto points = BRNAudioPluginProcessor::scopePoints;
+    constexpr auto firstSampleLimit = 1000.0f;
     const auto xStep = w * 0.001953125f;
     const auto centre = h * 0.5f;
 
@@ -49,9 +50,13 @@ void TimeView::drawWaveforms (juce::Graphics& g, BRNAudioPluginProcessor& source
     {
         const auto& samples = source.scopeBuffer[row];
 
-        // Only the first point may lie outside the view: its segment then runs in from the edge.
+        // Only the first point may lie outside the view: its segment then runs
+        // in from the edge. Held within +-1000 (far beyond any view) so that an
+        // infinite or huge sample never hands the rasteriser coordinates it
+        // cannot convert to pixels.
         waveform.clear();
-        waveform.startNewSubPath (0.0f, yFor (sampleAt (samples[0])));
+        waveform.startNewSubPath (0.0f, yFor (juce::jlimit (-firstSampleLimit, firstSampleLimit,
+                                                            sampleAt (samples[0]))));
 
         for (int i = 1; i < points; ++i)
         {

@@ -158,18 +158,33 @@ TEST_F (TimeViewTest, NaNSamplesAreDrawnAsZero)
     EXPECT_TRUE (isLit (image, 200, 50));
 }
 
-TEST_F (TimeViewTest, InfiniteSamplesDoNotBreakTheDrawing)
+TEST_F (TimeViewTest, InfiniteOrHugeFirstSampleStillRunsInFromTheEdge)
 {
+    // However far off it starts, the first segment comes in almost straight
+    // down from the top (or up from the bottom) edge at x = 0 to 10, and the
+    // rest of the line stays in the middle.
     constexpr auto inf = std::numeric_limits<float>::infinity();
-    fillScope (*processor, 0.0f);
+    const std::tuple<float, int> cases[] { { inf, 50 }, { -inf, 149 }, { 1.0e30f, 50 }, { -1.0e30f, 149 } };
 
-    for (size_t row : { 0u, 1u })
+    for (const auto& [value, row] : cases)
     {
-        processor->scopeBuffer[row][0].store (inf);
-        processor->scopeBuffer[row][100].store (-inf);
+        SCOPED_TRACE ("sample 0 = " + std::to_string (value));
+        fillScope (*processor, 0.0f);
+        processor->scopeBuffer[0][0].store (value);
+        processor->scopeBuffer[1][0].store (value);
+        const auto image = draw (5120, 200);
+
+        EXPECT_TRUE (isLit (image, 9, row));
+        EXPECT_TRUE (isBlack (image, 5, row));
+        EXPECT_TRUE (isLit (image, 1000, 100));
+        EXPECT_TRUE (isBlack (image, 1000, 50));
     }
 
+    // Infinite samples elsewhere are limited to the edges.
+    fillScope (*processor, inf);
+    processor->scopeBuffer[0][0].store (0.0f);
+    processor->scopeBuffer[1][0].store (0.0f);
     const auto image = draw (512, 200);
-    EXPECT_TRUE (isLit (image, 100, 199));
-    EXPECT_TRUE (isLit (image, 300, 99));
+    EXPECT_TRUE (isLit (image, 256, 0));
+    EXPECT_TRUE (isBlack (image, 256, 100));
 }
