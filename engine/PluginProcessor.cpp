@@ -168,7 +168,15 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
         filter.level.setTargetValue (1.0f);
     };
 
-    prepareFilter (dcBlocker, StateVariableFilter::highPass, 5.0f);
+    // The blocker runs on the oversampled signal like the two resonant
+    // filters, so its corner is handed over the same way to stay at 5 Hz.
+    // Nothing refreshes its coefficients per block, so a new factor's corner
+    // is put in place here at once.
+    const auto blockerCutoff = 5.0f * cutoffScale();
+    prepareFilter (dcBlocker, StateVariableFilter::highPass, blockerCutoff);
+    dcBlocker.cutoffRamp.setCurrentAndTargetValue (blockerCutoff);
+    dcBlocker.cutoff = blockerCutoff;
+    dcBlocker.updateCoefficients();
     prepareFilter (highPass, StateVariableFilter::highPass, 5.0f);
 
     distortion.prepare (sampleRate);
