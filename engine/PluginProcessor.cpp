@@ -199,7 +199,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
     prepareFilter (lowPass, StateVariableFilter::lowPass, 19999.0f);
 
-    compressor.prepare (processSpec);
+    compressor.prepare (processSpec, 1 << oversamplingIndex);
     compressor.setThreshold (-15.0f);
     compressor.setRatio (2.0f);
     compressor.setAttack (10.0f);

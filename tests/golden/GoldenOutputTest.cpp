@@ -124,15 +124,15 @@ namespace
 
     const GoldenCase goldenCases[] = {
         { "defaults x1 stereo",       0, Layout::stereo,       false, 0xbf38f59bb49b5de0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x265aa28fae77b403ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x29b471e36ae8b184ull },
         { "heavy x1 stereo",          0, Layout::stereo,       true,  0x7b686074db12351dull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xe1a20434287418a6ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xd17d79aae16af8e1ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x4396cac0b6200170ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x988400e902c2a526ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x22e2621e5215f6b8ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xb967980c3008cdb1ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x54bb93b8e1095b59ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xe60978107bc7ac2bull },
         { "heavy x1 mono",            0, Layout::mono,         true,  0x8ecbed3eee80f54dull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0xd3e733f7ea9ff3a5ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xa2012468fa44fa18ull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0xa1881f05f4d2df63ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x8e27bd40267517edull },
     };
 }
 
