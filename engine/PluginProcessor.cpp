@@ -156,9 +156,9 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     for (auto& os : stereoOversamplers)
         os.initProcessing ((size_t) preparedBlockSize);
 
-    const auto prepareFilter = [&processSpec] (StateVariableFilter& filter, int type, float cutoff)
+    const auto prepareFilter = [&processSpec, factor = 1 << oversamplingIndex] (StateVariableFilter& filter, int type, float cutoff)
     {
-        filter.prepare (processSpec);
+        filter.prepare (processSpec, factor);
         filter.type = type;
         filter.setResonance (0.707f);
         filter.setCutoff (cutoff);
