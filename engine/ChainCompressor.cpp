@@ -7,12 +7,17 @@ ChainCompressor::ChainCompressor()
     update();
 }
 
-void ChainCompressor::prepare (const juce::dsp::ProcessSpec& processSpec)
+void ChainCompressor::prepare (const juce::dsp::ProcessSpec& processSpec, int oversamplingFactor)
 {
     sampleRate = processSpec.sampleRate;
     envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
     envelope.reset();
-    envelope.prepare (processSpec);
+
+    // The detector hears every oversampled sample, so its coefficients are
+    // worked out for that rate: attack and release keep their times.
+    auto detectorSpec = processSpec;
+    detectorSpec.sampleRate = processSpec.sampleRate * juce::jmax (1, oversamplingFactor);
+    envelope.prepare (detectorSpec);
     update();
     envelope.reset();
 }

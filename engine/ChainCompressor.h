@@ -9,7 +9,8 @@ class ChainCompressor
 public:
     ChainCompressor();
 
-    void prepare (const juce::dsp::ProcessSpec& processSpec);
+    // processSpec at the host rate; the compressor runs at oversamplingFactor times it.
+    void prepare (const juce::dsp::ProcessSpec& processSpec, int oversamplingFactor = 1);
     void reset();
     void update();
     void setRampSeconds (double seconds);

@@ -156,9 +156,9 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     for (auto& os : stereoOversamplers)
         os.initProcessing ((size_t) preparedBlockSize);
 
-    const auto prepareFilter = [&processSpec] (StateVariableFilter& filter, int type, float cutoff)
+    const auto prepareFilter = [&processSpec, factor = 1 << oversamplingIndex] (StateVariableFilter& filter, int type, float cutoff)
     {
-        filter.prepare (processSpec);
+        filter.prepare (processSpec, factor);
         filter.type = type;
         filter.setResonance (0.707f);
         filter.setCutoff (cutoff);
@@ -168,7 +168,15 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
         filter.level.setTargetValue (1.0f);
     };
 
-    prepareFilter (dcBlocker, StateVariableFilter::highPass, 5.0f);
+    // The blocker runs on the oversampled signal like the two resonant
+    // filters, so its corner is handed over the same way to stay at 5 Hz.
+    // Nothing refreshes its coefficients per block, so a new factor's corner
+    // is put in place here at once.
+    const auto blockerCutoff = 5.0f * cutoffScale();
+    prepareFilter (dcBlocker, StateVariableFilter::highPass, blockerCutoff);
+    dcBlocker.cutoffRamp.setCurrentAndTargetValue (blockerCutoff);
+    dcBlocker.cutoff = blockerCutoff;
+    dcBlocker.updateCoefficients();
     prepareFilter (highPass, StateVariableFilter::highPass, 5.0f);
 
     distortion.prepare (sampleRate);
@@ -191,7 +199,7 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
     prepareFilter (lowPass, StateVariableFilter::lowPass, 19999.0f);
 
-    compressor.prepare (processSpec);
+    compressor.prepare (processSpec, 1 << oversamplingIndex);
     compressor.setThreshold (-15.0f);
     compressor.setRatio (2.0f);
     compressor.setAttack (10.0f);

@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& processSpec)
+void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& processSpec, int oversamplingFactor)
 {
     sampleRate = processSpec.sampleRate;
+    cutoffFloor = lowestCutoffHz / (float) juce::jmax (1, oversamplingFactor);
     s1.assign (processSpec.numChannels, 0.0f);
     s2.assign (processSpec.numChannels, 0.0f);
     reset();
@@ -63,8 +64,10 @@ void StateVariableFilter::updateCoefficients()
     // The tangent turns negative past half the rate and the filter would blow
     // up, so the corner used here stops just below it (a cutoff handed over at
     // the host rate can exceed that when the host runs at 32 kHz or less).
+    // At the other end it stops at the floor, so the integrators keep moving.
     const auto nyquistLimit = 0.4999 * sampleRate;
-    const auto safeCutoff = sampleRate > 0.0 ? std::min ((double) cutoff, nyquistLimit) : (double) cutoff;
+    const auto safeCutoff = sampleRate > 0.0 ? std::max (std::min ((double) cutoff, nyquistLimit), (double) cutoffFloor)
+                                             : (double) cutoff;
 
     g = (float) std::tan (safeCutoff * juce::MathConstants<double>::pi / sampleRate);
     R2 = (float) (1.0 / (double) resonance);

@@ -14,7 +14,8 @@ class StateVariableFilter
 public:
     enum Type { highPass = 0, bandPass = 1, lowPass = 2 };
 
-    void prepare (const juce::dsp::ProcessSpec& processSpec);
+    // processSpec at the host rate; the filter runs at oversamplingFactor times it.
+    void prepare (const juce::dsp::ProcessSpec& processSpec, int oversamplingFactor = 1);
     void reset();
     void setRampSeconds (double seconds);
 
@@ -44,4 +45,12 @@ public:
     float cutoff = 5.0f;
     float resonance = 0.70710677f;
     std::atomic<float> levelRequest { -1.0f };
+
+    // At a corner of 0 Hz the integrators stop and would hold what they last
+    // had, a DC offset, for good. The coefficients therefore use no corner
+    // below this, in hertz of the signal the filter hears: low enough that
+    // nothing a user hears changes, high enough that a held offset dies away
+    // within a second.
+    static constexpr float lowestCutoffHz = 2.0f;
+    float cutoffFloor = lowestCutoffHz; // the same in hertz at the prepared rate
 };

@@ -124,15 +124,15 @@ namespace
 
     const GoldenCase goldenCases[] = {
         { "defaults x1 stereo",       0, Layout::stereo,       false, 0xbf38f59bb49b5de0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x01cc6cbda3551004ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x29b471e36ae8b184ull },
         { "heavy x1 stereo",          0, Layout::stereo,       true,  0x7b686074db12351dull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x3488e1f419a8989full },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4f0113ae2e785347ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x7f6158a1c11b7365ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xce1abb5ceff91d4aull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x22e2621e5215f6b8ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xb967980c3008cdb1ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x54bb93b8e1095b59ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xe60978107bc7ac2bull },
         { "heavy x1 mono",            0, Layout::mono,         true,  0x8ecbed3eee80f54dull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0xad229e5608ace177ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x3fbe9e817ef2f33full },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0xa1881f05f4d2df63ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x8e27bd40267517edull },
     };
 }
 

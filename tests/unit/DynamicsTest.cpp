@@ -9,10 +9,11 @@ using stagetest::Signal;
 namespace
 {
     // The compressor as the engine sets it up: -15 dB, ratio 2, 10 ms attack,
-    // 100 ms release, fully wet and enabled.
-    void setUp (ChainCompressor& c, double rate, int channels)
+    // 100 ms release, fully wet and enabled; prepared at `rate` to run at
+    // `factor` times it.
+    void setUp (ChainCompressor& c, double rate, int channels, int factor = 1)
     {
-        c.prepare (stagetest::processSpec (rate, 512, channels));
+        c.prepare (stagetest::processSpec (rate, 512, channels), factor);
         c.setThreshold (-15.0f);
         c.setRatio (2.0f);
         c.setAttack (10.0f);
@@ -111,6 +112,24 @@ TEST (CompressorStage, LoudSineIsTurnedDownAndResetClearsOnlyTheDetector)
     EXPECT_EQ (again[0], 1.0f);
     EXPECT_EQ (c.enable.getTargetValue(), 1.0f);
     EXPECT_EQ (c.mix.getTargetValue(), 1.0f);
+}
+
+TEST (CompressorStage, OversampledCompressorTimesItsDetectorForTheRateItRunsAt)
+{
+    // Prepared at the host rate for a factor, the compressor must sound
+    // exactly like one prepared at the oversampled rate itself.
+    const auto burst = test::sine (1000.0, 192000.0, 96000, 1.0f);
+
+    for (const auto factor : { 1, 2, 4, 8, 16 })
+    {
+        SCOPED_TRACE (testing::Message() << "x" << factor);
+
+        ChainCompressor oversampled, native;
+        setUp (oversampled, 192000.0 / factor, 1, factor);
+        setUp (native, 192000.0, 1);
+
+        EXPECT_EQ (stagetest::runMono (oversampled, burst, 512), stagetest::runMono (native, burst, 512));
+    }
 }
 
 TEST (WidthStage, MidSideMatrixByHand)

@@ -294,12 +294,12 @@ TEST (EnginePreparation, SecondPrepareLeavesEveryTargetAndReportsNoLatencyChange
     }
 }
 
-TEST (EnginePreparation, SixteenTimesOversamplingMovesTheBlockerButNotTheLowPassCorner)
+TEST (EnginePreparation, SixteenTimesOversamplingKeepsTheBlockerAndTheLowPassCorner)
 {
     // Measured through the whole processor, fully wet, quietly enough that the
-    // compressor stays out. The 5 Hz blocker is prepared at the host rate and
-    // runs at 16 times that rate, so it sounds at 80 Hz; the low-pass cutoff
-    // is handed over divided by 16 and sounds where it is set.
+    // compressor stays out. The blocker and the low-pass run at 16 times the
+    // host rate and are handed their corners divided by 16, so both sound
+    // where they are set: 20 Hz and 80 Hz pass the 5 Hz blocker at x16.
     struct Case
     {
         const char* what;
@@ -311,8 +311,8 @@ TEST (EnginePreparation, SixteenTimesOversamplingMovesTheBlockerButNotTheLowPass
 
     const Case cases[] = {
         { "blocker at 5 Hz: 80 Hz passes at x1",   0, 20000.0f, 80.0,   0.0f,   0.2f },
-        { "blocker at 80 Hz at x16",               4, 20000.0f, 80.0,   -3.01f, 0.3f },
-        { "blocker two octaves above 20 Hz at x16", 4, 20000.0f, 20.0,  -24.1f, 1.0f },
+        { "blocker at 5 Hz: 80 Hz passes at x16",  4, 20000.0f, 80.0,   0.0f,   0.2f },
+        { "blocker at 5 Hz: 20 Hz passes at x16",  4, 20000.0f, 20.0,   0.0f,   0.2f },
         { "low-pass corner at x1",                 0, 1000.0f,  1000.0, -3.01f, 0.3f },
         { "low-pass corner at x16",                4, 1000.0f,  1000.0, -3.01f, 0.3f },
         { "low-pass two octaves above at x16",     4, 1000.0f,  4000.0, -24.5f, 1.0f },

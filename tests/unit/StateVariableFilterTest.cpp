@@ -2,6 +2,8 @@
 
 #include "engine/StateVariableFilter.h"
 
+#include <numeric>
+
 using stagetest::Signal;
 
 namespace
@@ -14,9 +16,9 @@ namespace
     // cutoff and resonance the coefficients are made of, as a processed block
     // would, and the integrators are cleared again afterwards.
     void setUp (StateVariableFilter& f, double rate, int type, float cutoff, float resonance,
-                float mix = 1.0f, float level = 1.0f, int channels = 1)
+                float mix = 1.0f, float level = 1.0f, int channels = 1, int factor = 1)
     {
-        f.prepare (stagetest::processSpec (rate, 512, channels));
+        f.prepare (stagetest::processSpec (rate, 512, channels), factor);
         f.type = type;
         f.setResonance (resonance);
         f.setCutoff (cutoff);
@@ -293,4 +295,214 @@ TEST (FilterStage, CutoffRampAdvancesOncePerChannelSample)
         EXPECT_NEAR (f.nextCutoff(), c.reached + 1.0f, 0.01f) << "one more step, as the once-per-block check takes";
         EXPECT_FLOAT_EQ (f.g, (float) std::tan (pi * c.reached / rate));
     }
+}
+
+//==============================================================================
+// The lowest corner
+
+TEST (FilterStage, CornersBelowTheFloorUseTheFloorsCoefficient)
+{
+    // 0 Hz would give g = 0: the integrators would stand still for good.
+    constexpr double rate = 48000.0;
+
+    for (const auto factor : { 1, 16 })
+        for (const auto cutoff : { 0.0f, 0.5f, 1.999f, 2.0f })
+        {
+            SCOPED_TRACE (testing::Message() << cutoff << " Hz at x" << factor);
+
+            StateVariableFilter f;
+            f.prepare (stagetest::processSpec (rate, 512, 1), factor);
+            f.cutoff = cutoff / (float) factor;
+            f.updateCoefficients();
+            EXPECT_EQ (f.g, (float) std::tan ((double) (StateVariableFilter::lowestCutoffHz / (float) factor) * pi / rate));
+            EXPECT_GT (f.g, 0.0f);
+        }
+}
+
+namespace
+{
+    // Blocks of 512 samples, each after the once-per-block coefficient
+    // update the engine's parameter update makes.
+    Signal runUpdatingEveryBlock (StateVariableFilter& f, const Signal& input)
+    {
+        Signal out;
+
+        for (size_t start = 0; start < input.size(); start += 512)
+        {
+            const auto end = std::min<size_t> (start + 512, input.size());
+            f.nextCutoff();
+            const auto block = stagetest::runMono (f, Signal (input.begin() + (long) start, input.begin() + (long) end), 512);
+            out.insert (out.end(), block.begin(), block.end());
+        }
+
+        return out;
+    }
+}
+
+TEST (FilterStage, CornersAboveTheFloorFilterExactlyAsWithoutIt)
+{
+    // Noise and a 20 Hz tone through filters held at a corner or ramping down
+    // towards the floor, each against the same filter with no floor at all:
+    // every sample is bit for bit the same.
+    constexpr double rate = 48000.0;
+    Signal input (48000);
+    juce::Random random (17);
+
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.4f * (float) std::sin (2.0 * pi * 20.0 * (double) i / rate) + 0.3f * (random.nextFloat() - 0.5f);
+
+    struct Case
+    {
+        int type;
+        float from, to; // hertz of the signal the filter hears
+    };
+
+    const Case cases[] = {
+        { StateVariableFilter::lowPass,  20.0f,    20.0f },
+        { StateVariableFilter::lowPass,  1000.0f,  1000.0f },
+        { StateVariableFilter::lowPass,  19999.0f, 19999.0f },
+        { StateVariableFilter::lowPass,  2000.0f,  2.01f },
+        { StateVariableFilter::highPass, 5.0f,     5.0f },
+        { StateVariableFilter::highPass, 300.0f,   300.0f },
+        { StateVariableFilter::highPass, 300.0f,   2.5f },
+    };
+
+    for (const auto factor : { 1, 16 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "type " << c.type << ", " << c.from << " Hz to " << c.to << " Hz at x" << factor);
+
+            StateVariableFilter floored, unfloored;
+
+            for (auto* f : { &floored, &unfloored })
+            {
+                setUp (*f, rate, c.type, c.from / (float) factor, 0.707f, 1.0f, 1.0f, 1, factor);
+                f->setRampSeconds (0.25);
+                f->setCutoff (c.to / (float) factor);
+            }
+
+            unfloored.cutoffFloor = 0.0f;
+            EXPECT_EQ (runUpdatingEveryBlock (floored, input), runUpdatingEveryBlock (unfloored, input));
+            EXPECT_NEAR (floored.cutoff, c.to / (float) factor, 1.0e-3f * c.to) << "the ramp has arrived";
+        }
+}
+
+namespace
+{
+    namespace id = ParameterIds;
+
+    enum class Reached { knobBeforePlaying, knobTurnedDown, automation, lfo };
+
+    struct ZeroCutoffCase
+    {
+        const char* what;
+        bool lowPass;
+        Reached how;
+    };
+
+    struct ZeroCutoffResult
+    {
+        double mean;
+        float rmsDb;
+    };
+
+    // A 100 Hz sine, quiet enough that the compressor stays out (its own gain
+    // ripple would add a little DC to a louder one), fully wet through the
+    // default chain. The filter's cutoff comes down to 0 Hz from 2000 Hz
+    // (low-pass) or 300 Hz (high-pass); one second after it gets there the
+    // output is measured over 0.2 s, twenty whole cycles.
+    ZeroCutoffResult oneSecondAfterZero (const ZeroCutoffCase& c, int factor)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480;
+        constexpr int startBlock = 50; // half a second in
+
+        auto p = test::makeProcessor (rate, blockSize);
+        test::setParameter (*p, id::oversampling, (float) factor);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        test::processBlock (*p, buffer);
+
+        const auto* cutoffId = c.lowPass ? id::lpCutoff : id::hpCutoff;
+        const auto from = c.lowPass ? 2000.0f : 300.0f;
+        const auto lfo = c.lowPass ? 4 : 0;
+        auto& filter = c.lowPass ? p->lowPass : p->highPass;
+
+        test::setParameter (*p, id::fxAmount, 100.0f);
+        test::setParameter (*p, cutoffId, c.how == Reached::knobBeforePlaying ? 0.0f : from);
+
+        if (c.how == Reached::lfo)
+        {
+            // A slow square at full depth: the cutoff sits at 0 Hz for 2.1 s
+            // of every 5 s cycle.
+            test::setParameter (*p, id::lfoType (lfo), 1.0f);
+            test::setParameter (*p, id::lfoAmount (lfo), 1.0f);
+            test::setParameter (*p, id::lfoRate (lfo), 0.2f);
+        }
+
+        const auto input = test::sine (100.0, rate, 6 * (int) rate, 0.15f);
+        Signal out;
+        auto zeroAt = c.how == Reached::knobBeforePlaying ? 0 : -1;
+
+        for (int b = 0; (b + 1) * blockSize <= (int) input.size(); ++b)
+        {
+            if (c.how == Reached::automation && b == startBlock)
+                test::setParameter (*p, cutoffId, 0.0f);
+
+            if (c.how == Reached::knobTurnedDown && b >= startBlock && b < startBlock + 30)
+                test::setParameter (*p, cutoffId, from * (float) (startBlock + 29 - b) / 30.0f);
+
+            if (c.how == Reached::lfo && b == startBlock)
+                test::setParameter (*p, id::lfoSwitch (lfo), 1.0f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input.data() + b * blockSize, blockSize);
+
+            test::processBlock (*p, buffer);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+
+            if (zeroAt < 0 && filter.cutoffRamp.getTargetValue() == 0.0f)
+                zeroAt = b * blockSize;
+
+            if (zeroAt >= 0 && (int) out.size() >= zeroAt + (int) (1.2 * rate))
+                break;
+        }
+
+        EXPECT_GE (zeroAt, 0) << "the cutoff reached 0 Hz";
+        EXPECT_TRUE (stagetest::allFinite (out));
+
+        const auto measured = stagetest::slice (out, zeroAt + (int) rate, (int) (0.2 * rate));
+        const auto mean = std::accumulate (measured.begin(), measured.end(), 0.0) / (double) measured.size();
+        return { mean, stagetest::rmsDb (measured) };
+    }
+}
+
+TEST (FilterAtZeroHertz, LeavesNoOffsetWhicheverWayTheCutoffGetsThere)
+{
+    const ZeroCutoffCase cases[] = {
+        { "low-pass set to 0 before playing",     true,  Reached::knobBeforePlaying },
+        { "low-pass knob turned down",            true,  Reached::knobTurnedDown },
+        { "low-pass automated to 0",              true,  Reached::automation },
+        { "low-pass swept by its LFO",            true,  Reached::lfo },
+        { "high-pass set to 0 before playing",    false, Reached::knobBeforePlaying },
+        { "high-pass knob turned down",           false, Reached::knobTurnedDown },
+        { "high-pass automated to 0",             false, Reached::automation },
+        { "high-pass swept by its LFO",           false, Reached::lfo },
+    };
+
+    const auto sineDb = test::toDb (0.15f / std::sqrt (2.0f));
+
+    for (const auto factor : { 0, 4 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.what << " at x" << (1 << factor));
+            const auto r = oneSecondAfterZero (c, factor);
+
+            EXPECT_LT (std::abs (r.mean), 1.0e-3);
+
+            if (c.lowPass)
+                EXPECT_LT (r.rmsDb, -60.0f) << "a low-pass at 0 Hz is quiet";
+            else
+                EXPECT_NEAR (r.rmsDb, sineDb, 0.5f) << "a high-pass at 0 Hz passes the signal";
+        }
 }
