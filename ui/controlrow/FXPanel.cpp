@@ -81,6 +81,13 @@ void FXPanel::handleAsyncUpdate()
 {
     const auto wanted = wantedEnvelopeState.load (std::memory_order_relaxed);
 
-    if (wanted == 0 || wanted == 1)
-        envelopeButton->setToggleState (wanted == 1, juce::dontSendNotification);
+    if (wanted != 0 && wanted != 1)
+        return;
+
+    // This hand-over can arrive before the attachment's own update (the tree's
+    // listeners hear of a change before the attachments do), and the
+    // attachment then finds nothing to change and sends no click: so the
+    // follower and the knob follow here as well.
+    envelopeButton->setToggleState (wanted == 1, juce::dontSendNotification);
+    showFollower (envelopeButton->getToggleState());
 }
