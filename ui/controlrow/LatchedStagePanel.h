@@ -3,10 +3,15 @@
 #include "ui/controlrow/SwitchedStagePanel.h"
 
 #include <atomic>
+#include <limits>
 
 // The drive and Zorv panels carry out the drive/Zorv latch between them: each
-// publishes its own amount and a "changing" flag, and while the latch is on
-// each one follows its partner's amount whenever the partner's flag is up.
+// publishes its own amount and raises its "changed" flag; the partner's timer
+// takes the flag down when it looks and, while the latch is on, follows the
+// amount. A flag therefore means "changed since the partner last looked", so
+// the last move of a fast drag is never lost, and a move the latch itself
+// made does not come back as a change (which would pull a knob that is being
+// dragged back to an older value).
 class LatchedStagePanel : public SwitchedStagePanel,
                           public juce::AudioProcessorValueTreeState::Listener,
                           public juce::Timer
@@ -37,6 +42,8 @@ protected:
 private:
     Role role;
     juce::Slider* knob = nullptr;
+    // The value the latch last moved the knob to, until its parameter echoes it.
+    std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LatchedStagePanel)

@@ -5,7 +5,8 @@
 // that the framework only looks up (never creates) are missing, and it then
 // sets a property named by atom 0 on every new window, which the server
 // rejects fatally. Intern them once, before the framework opens its display,
-// and keep the connection so that the server does not reset and forget them.
+// and keep the connection to the end, so that the server does not reset and
+// forget them.
 namespace
 {
     struct WindowManagerAtoms
@@ -25,7 +26,8 @@ namespace
             if (openDisplay == nullptr || internAtom == nullptr)
                 return;
 
-            auto* display = openDisplay (nullptr);
+            closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+            display = openDisplay (nullptr);
 
             if (display == nullptr)
                 return;
@@ -35,6 +37,16 @@ namespace
                                       "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL" })
                 internAtom (display, name, 0);
         }
+
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr && closeDisplay != nullptr)
+                closeDisplay (display);
+        }
+
+        using CloseDisplay = int (*) (void*);
+        CloseDisplay closeDisplay = nullptr;
+        void* display = nullptr;
     };
 
     const WindowManagerAtoms atoms;
