@@ -76,10 +76,19 @@ TEST_F (RowThreads, AutomationWhileTheRowIsOpen)
     rowtest::AssertionRecorder recorder;
     auto automation = startAutomation();
 
+    // Meanwhile the user clicks the buttons whose attachments click back
+    // into the row's own handlers.
+    rowtest::Mouse mouse (*row);
+    juce::Component* const clicked[] = { rowtest::find (*row, "latch_mode"), &widget ("fx_panel", "env_button"),
+                                         &widget ("zorv_lfo", "lfo_reset_button"), &widget ("fx_lfo", "lfo_square_button"),
+                                         &widget ("crush_panel", "crush_switch") };
     const auto end = juce::Time::getMillisecondCounter() + 1500;
 
-    while (juce::Time::getMillisecondCounter() < end)
-        pump (5);
+    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    {
+        mouse.click (*clicked[i % 5]);
+        pump (3);
+    }
 
     automation->finish();
     EXPECT_GT (automation->rounds.load(), 1000);
