@@ -229,11 +229,16 @@ namespace zorvhost
             else if (option == "--start-ppq")                  playHeadOf (options).startPpq = parseNumber (cursor.valueFor (option), "start position");
             else if (option == "--playing")                    playHeadOf (options).playing = true;
             else if (option == "--stopped")                    playHeadOf (options).playing = false;
+            else if (option == "--editor-snapshot")            options.editorSnapshot = parseFile (cursor.valueFor (option));
+            else if (option == "--editor-cycles")              options.editorCycles = (int) parseCount (cursor.valueFor (option), "editor cycles", 1);
             else if (option == "--list")                       options.listParameters = true;
             else if (option == "--latency")                    options.reportLatency = true;
             else
                 throw UsageError (("unknown argument \"" + option + "\"").toStdString());
         }
+
+        if (options.editorCycles > 100000)
+            throw UsageError ("editor cycles must not exceed 100000");
 
         if (options.blockSize > 65536)
             throw UsageError ("block size must not exceed 65536");
@@ -247,7 +252,8 @@ namespace zorvhost
         return R"(usage: zorv-host --plugin MODULE.vst3 [options]
 
 Loads a VST3 module the way a host does, then, in this order: restores a
-state, sets parameters, prepares, renders, reports and saves a state.
+state, sets parameters, prepares, renders, opens the editor, reports and saves
+a state.
 
   --plugin PATH             VST3 module (bundle directory) to load
   --load-state FILE         restore a state written by --save-state
@@ -275,6 +281,14 @@ state, sets parameters, prepares, renders, reports and saves a state.
   --time-signature N/D      4/4, position 0, playing) that advances with the
   --start-ppq Q             rendered samples; Q is in quarter notes
   --playing | --stopped
+
+  --editor-snapshot FILE    open the plug-in's editor in a window on the X
+                            display, let it paint, and write what the screen
+                            shows of it as a PNG file; prints "editor WxH",
+                            the size of the plug-in's own window
+  --editor-cycles N         open and close the editor N times while another
+                            thread runs audio blocks; prints "editor WxH" for
+                            every opening and "audio blocks N" at the end
 
   --list                    print the parameters, one per line, tab-separated:
                             index, id, name, min text, max text, steps,

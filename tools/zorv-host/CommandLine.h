@@ -67,6 +67,8 @@ namespace zorvhost
         std::vector<ParameterChange> settings;     // before any audio
         std::vector<ParameterChange> automation;   // during the render, by sample
         std::optional<PlayHeadSettings> playHead;
+        std::optional<juce::File> editorSnapshot;
+        int editorCycles = 0;
         bool listParameters = false;
         bool reportLatency = false;
         bool showHelp = false;
