@@ -41,6 +41,11 @@ namespace zorvhost
                 setSize (editor->getWidth(), editor->getHeight());
         }
 
+        void requestSize (int width, int height)
+        {
+            editor->setSize (width, height);
+        }
+
         unsigned long nativeWindow() const
         {
             auto* peer = getPeer();
@@ -65,6 +70,11 @@ namespace zorvhost
     void EditorWindow::settle (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    void EditorWindow::requestSize (int width, int height)
+    {
+        window->requestSize (width, height);
     }
 
     juce::Rectangle<int> EditorWindow::pluginWindowBounds() const

@@ -17,6 +17,10 @@ namespace zorvhost
         // Turns the message loop until the plug-in has had time to paint.
         void settle (int milliseconds);
 
+        // What a host does when the user drags the window's corner: it asks
+        // the plug-in's view for the new size; a fixed-size plug-in refuses.
+        void requestSize (int width, int height);
+
         // The size of the plug-in's own window inside the host's.
         juce::Rectangle<int> pluginWindowBounds() const;
 

@@ -121,7 +121,14 @@ namespace zorvhost
             if (options.editorSnapshot)
             {
                 EditorWindow editor (plugin.instance());
-                editor.settle (1500);
+                editor.settle (1000);
+
+                if (options.editorSize)
+                {
+                    editor.requestSize (options.editorSize->width, options.editorSize->height);
+                    editor.settle (500);
+                }
+
                 const auto bounds = editor.pluginWindowBounds();
                 std::cout << "editor " << bounds.getWidth() << "x" << bounds.getHeight() << std::endl;
                 editor.writeSnapshot (*options.editorSnapshot);

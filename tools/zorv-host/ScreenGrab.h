@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,5 @@ namespace zorvhost
 
     // The size of the deepest first-child window below this one: where a
     // plug-in puts its own window inside the one the host gave it.
-    struct WindowSize { int width = 0, height = 0; };
     WindowSize innermostWindowSize (unsigned long window);
 }
