@@ -353,3 +353,132 @@ namespace
         EXPECT_TRUE (inked);
     }
 }
+
+namespace
+{
+    //==============================================================================
+    // Linear sliders drawn straight through the look-and-feel.
+    class LinearSliderTest : public ::testing::Test
+    {
+    protected:
+        LinearSliderTest() { slider.setLookAndFeel (&lnf); }
+        ~LinearSliderTest() override { slider.setLookAndFeel (nullptr); }
+
+        juce::Image draw (int x, int y, int width, int height, float sliderPos)
+        {
+            juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+            juce::Graphics g (image);
+            lnf.drawLinearSlider (g, x, y, width, height, sliderPos, 0.0f, 0.0f, slider.getSliderStyle(), slider);
+            return image;
+        }
+
+        ZorvLookAndFeel lnf;
+        juce::Slider slider;
+    };
+
+    TEST_F (LinearSliderTest, StereoSpreadSlidersGiveUpTheirInnerIndent)
+    {
+        slider.setSliderStyle (juce::Slider::LinearHorizontal);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setBounds (0, 0, 40, 24);
+
+        const struct { juce::var side; juce::Rectangle<int> bounds; } cases[] = {
+            { juce::var(), { 12, 0, 16, 24 } },   // the framework's indent of 12 at both ends
+            { 0, { 12, 0, 16, 24 } },
+            { 1, { 0, 0, 28, 24 } },
+            { -1, { 12, 0, 28, 24 } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.side.toString());
+            slider.getProperties().set ("stereo_width", c.side);
+            EXPECT_EQ (lnf.getSliderLayout (slider).sliderBounds, c.bounds);
+        }
+    }
+
+    TEST_F (LinearSliderTest, StereoSpreadBarFillsFromItsInnerEnd)
+    {
+        slider.setSliderStyle (juce::Slider::LinearHorizontal);
+        slider.setBounds (0, 0, 40, 24);
+        slider.getProperties().set ("stereo_width", -1);
+
+        // The left slider of the pair, drawn in (12, 0, 28, 24), thumb at x = 26:
+        // its value bar runs from the right end (40) to the thumb.
+        const auto image = draw (12, 0, 28, 24, 26.0f);
+
+        EXPECT_EQ (argbAt (image, 36.0f, 5.0f), 0xff505050u) << "value bar, 16.8 px thick";
+        EXPECT_EQ (argbAt (image, 28.0f, 4.0f), 0xff505050u) << "the thumb's flat side faces the bar";
+        EXPECT_EQ (argbAt (image, 18.0f, 12.0f), 0xffd0d0d0u) << "half-disc thumb of radius 9.6, round side outwards";
+        EXPECT_EQ (argbAt (image, 14.0f, 8.0f) >> 24, 0u) << "nothing beyond the thumb but";
+        EXPECT_GT (image.getPixelAt (14, 11).getAlpha(), 0) << "the 1 px background line";
+        EXPECT_EQ (image.getPixelAt (14, 11).getRed(), 0);
+    }
+
+    TEST_F (LinearSliderTest, VolumeWedgeRisesToTheRightAndFillsUpToTheThumb)
+    {
+        slider.setSliderStyle (juce::Slider::LinearBar);
+        slider.setBounds (0, 0, 100, 24);
+        slider.getProperties().set ("output_volume", 1);
+
+        // The framework's bar area (1, 1, 98, 22); thumb at x = 51.
+        const auto image = draw (1, 1, 98, 22, 50.0f);
+
+        EXPECT_EQ (argbAt (image, 5.5f, 20.5f), 0xffd0d0d0u) << "value part at the quiet end";
+        EXPECT_EQ (argbAt (image, 45.5f, 15.5f), 0xffd0d0d0u) << "value part below the slope";
+        EXPECT_EQ (argbAt (image, 80.5f, 15.5f), 0xff000000u) << "wedge beyond the thumb";
+        EXPECT_EQ (argbAt (image, 96.5f, 5.5f), 0xff000000u) << "full height at the right";
+        EXPECT_EQ (argbAt (image, 5.5f, 8.5f) >> 24, 0u) << "above the wedge's thin end";
+        EXPECT_EQ (argbAt (image, 45.5f, 5.5f) >> 24, 0u) << "above the slope";
+    }
+
+    TEST_F (LinearSliderTest, LedThumbIsAGoldBarCrossedByABlackLine)
+    {
+        slider.setSliderStyle (juce::Slider::LinearVertical);
+        slider.setBounds (0, 0, 12, 100);
+        slider.getProperties().set ("LED", true);
+
+        // Thumb 12 x 6 at y = 47..53, line from x = 3 to 9 at y = 50.
+        const auto image = draw (0, 0, 12, 100, 50.0f);
+
+        EXPECT_EQ (argbAt (image, 1.5f, 51.5f), 0xffc8aa60u) << "thumb";
+        EXPECT_EQ (argbAt (image, 10.5f, 48.5f), 0xffc8aa60u) << "thumb beyond the line's end";
+        EXPECT_LT (image.getPixelAt (6, 50).getRed(), 0x60) << "black line across the middle";
+        EXPECT_EQ (argbAt (image, 6.0f, 80.0f), 0xff505050u) << "value track below the thumb, 3 px wide";
+        EXPECT_EQ (argbAt (image, 6.0f, 20.0f), 0xff000000u) << "background track above it";
+        EXPECT_EQ (argbAt (image, 1.5f, 20.0f) >> 24, 0u);
+        EXPECT_EQ (argbAt (image, 6.0f, 45.5f), 0xff000000u) << "the thumb is half as high as wide";
+    }
+
+    //==============================================================================
+    TEST (TextButtonBody, PressedShiftsDisabledFadesHoverChangesNothing)
+    {
+        ZorvLookAndFeel lnf;
+        juce::TextButton button;
+        button.setLookAndFeel (&lnf);
+        button.setBounds (0, 0, 60, 20);
+        const juce::Colour colour (0xff336699);
+
+        const auto draw = [&] (bool highlighted, bool down)
+        {
+            juce::Image image (juce::Image::ARGB, 60, 20, true);
+            juce::Graphics g (image);
+            lnf.drawButtonBackground (g, button, colour, highlighted, down);
+            return image;
+        };
+
+        const auto unfocused = colour.withMultipliedSaturation (0.9f);
+
+        const auto normal = draw (false, false);
+        EXPECT_TRUE (sameColour (argbAt (normal, 30, 10), unfocused.getARGB(), 1)) << std::hex << argbAt (normal, 30, 10);
+        EXPECT_EQ (argbAt (normal, 0, 10), 0xff000000u) << "black outline, 2 px";
+        EXPECT_EQ (argbAt (normal, 30, 0), 0xff000000u);
+        EXPECT_EQ (argbAt (draw (true, false), 30, 10), argbAt (normal, 30, 10)) << "hover changes nothing";
+        EXPECT_TRUE (sameColour (argbAt (draw (false, true), 30, 10), unfocused.contrasting (0.2f).getARGB(), 1));
+
+        button.setEnabled (false);
+        EXPECT_TRUE (sameColour (argbAt (draw (false, false), 30, 10), unfocused.withMultipliedAlpha (0.5f).getARGB(), 3));
+
+        button.setLookAndFeel (nullptr);
+    }
+}
