@@ -33,6 +33,9 @@ private:
     juce::AudioProcessorValueTreeState& valueTreeState;
 
     InfoDialog infoDialog;
+    // Plain panels stand in for the tool bar, the control row and the
+    // displays; the real classes take their place by type alone, since the
+    // regions are built with the processor and the tree whenever they take them.
     std::unique_ptr<Panel> toolBar;
     std::unique_ptr<juce::ImageButton> logoButton;
     std::unique_ptr<Panel> controlPanel;
