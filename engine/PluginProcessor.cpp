@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 #include "engine/PresetFile.h"
+#include "ui/BRNAudioPluginEditor.h"
 
 #include <cmath>
 
@@ -123,7 +124,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout BRNAudioPluginProcessor::cre
 
 juce::AudioProcessorEditor* BRNAudioPluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BRNAudioPluginEditor (*this, valueTreeState);
 }
 
 //==============================================================================

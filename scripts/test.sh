@@ -14,9 +14,10 @@ zorv_log "Running the tests"
 cd "$ZORV_BUILD_DIR"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error
 
-# The unit, stress and golden tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build directory of their own. Any report
-# aborts the test that caused it, so ctest fails.
+# The unit, stress, golden and editor tests once more with AddressSanitizer
+# and UndefinedBehaviorSanitizer, in a build directory of their own; the editor
+# tests include the module's editor opened by zorv-host while audio runs. Any
+# report (a leak included) aborts the test that caused it, so ctest fails.
 ZORV_SANITIZE_DIR="${ZORV_SANITIZE_DIR:-$ZORV_ROOT/build-sanitize}"
 
 if [ ! -f "$ZORV_SANITIZE_DIR/CMakeCache.txt" ]; then
@@ -30,9 +31,11 @@ if [ ! -f "$ZORV_SANITIZE_DIR/CMakeCache.txt" ]; then
 fi
 
 zorv_log "Building the sanitizer tests with $ZORV_JOBS jobs"
-cmake --build "$ZORV_SANITIZE_DIR" --parallel "$ZORV_JOBS" --target zorv_unit_tests zorv_stress_tests zorv_golden_tests
+cmake --build "$ZORV_SANITIZE_DIR" --parallel "$ZORV_JOBS" --target zorv_unit_tests zorv_stress_tests zorv_golden_tests \
+    zorv_ui_tests zorv_editor_integration_tests
 
-zorv_log "Running the unit, stress and golden tests under the sanitizers"
+zorv_log "Running the unit, stress, golden and ui tests under the sanitizers"
 cd "$ZORV_SANITIZE_DIR"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --output-on-failure --no-tests=error -L "unit|stress|golden" --parallel "$ZORV_JOBS"
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure --no-tests=error -L "unit|stress|golden|ui" --parallel "$ZORV_JOBS"

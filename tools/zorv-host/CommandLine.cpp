@@ -153,6 +153,16 @@ namespace zorvhost
             return signal;
         }
 
+        WindowSize parseSize (const juce::String& text)
+        {
+            const auto x = text.indexOfChar ('x');
+
+            if (x <= 0)
+                throw UsageError (("size must look like 1000x700: \"" + text + "\"").toStdString());
+
+            return { (int) parseCount (text.substring (0, x), "width", 1), (int) parseCount (text.substring (x + 1), "height", 1) };
+        }
+
         void parseTimeSignature (const juce::String& text, PlayHeadSettings& playHead)
         {
             const auto slash = text.indexOfChar ('/');
@@ -190,6 +200,9 @@ namespace zorvhost
 
             if ((options.input || options.generated) && ! options.output)
                 throw UsageError ("an input was given but no --output to render it to");
+
+            if (options.editorSize && ! options.editorSnapshot)
+                throw UsageError ("--editor-size acts only with --editor-snapshot");
 
             if (! options.automation.empty() && ! options.output)
                 throw UsageError ("--at only acts during a render (--output)");
@@ -230,11 +243,17 @@ namespace zorvhost
             else if (option == "--start-ppq")                  playHeadOf (options).startPpq = parseNumber (cursor.valueFor (option), "start position");
             else if (option == "--playing")                    playHeadOf (options).playing = true;
             else if (option == "--stopped")                    playHeadOf (options).playing = false;
+            else if (option == "--editor-snapshot")            options.editorSnapshot = parseFile (cursor.valueFor (option));
+            else if (option == "--editor-size")                options.editorSize = parseSize (cursor.valueFor (option));
+            else if (option == "--editor-cycles")              options.editorCycles = (int) parseCount (cursor.valueFor (option), "editor cycles", 1);
             else if (option == "--list")                       options.listParameters = true;
             else if (option == "--latency")                    options.reportLatency = true;
             else
                 throw UsageError (("unknown argument \"" + option + "\"").toStdString());
         }
+
+        if (options.editorCycles > 100000)
+            throw UsageError ("editor cycles must not exceed 100000");
 
         if (options.blockSize > 65536)
             throw UsageError ("block size must not exceed 65536");
@@ -248,7 +267,8 @@ namespace zorvhost
         return R"(usage: zorv-host --plugin MODULE.vst3 [options]
 
 Loads a VST3 module the way a host does, then, in this order: restores a
-state, sets parameters, prepares, renders, reports and saves a state.
+state, sets parameters, prepares, renders, opens the editor, reports and saves
+a state.
 
   --plugin PATH             VST3 module (bundle directory) to load
   --load-state FILE         restore a state written by --save-state
@@ -278,6 +298,16 @@ state, sets parameters, prepares, renders, reports and saves a state.
   --time-signature N/D      4/4, position 0, playing) that advances with the
   --start-ppq Q             rendered samples; Q is in quarter notes
   --playing | --stopped
+
+  --editor-snapshot FILE    open the plug-in's editor in a window on the X
+                            display, let it paint, and write what the screen
+                            shows of it as a PNG file; prints "editor WxH",
+                            the size of the plug-in's own window
+  --editor-size WxH         before the snapshot, ask for this window size as
+                            a user dragging the window's corner would
+  --editor-cycles N         open and close the editor N times while another
+                            thread runs audio blocks; prints "editor WxH" for
+                            every opening and "audio blocks N" at the end
 
   --list                    print the parameters, one per line, tab-separated:
                             index, id, name, min text, max text, steps,

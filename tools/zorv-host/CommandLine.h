@@ -55,6 +55,11 @@ namespace zorvhost
         bool playing = true;
     };
 
+    struct WindowSize
+    {
+        int width = 0, height = 0;
+    };
+
     struct Options
     {
         juce::File plugin;
@@ -68,6 +73,9 @@ namespace zorvhost
         std::vector<ParameterChange> settings;     // before any audio
         std::vector<ParameterChange> automation;   // during the render, by sample
         std::optional<PlayHeadSettings> playHead;
+        std::optional<juce::File> editorSnapshot;
+        std::optional<WindowSize> editorSize;   // asked for before the snapshot
+        int editorCycles = 0;
         bool listParameters = false;
         bool reportLatency = false;
         bool showHelp = false;

@@ -3,9 +3,11 @@
 
 #include "AudioFiles.h"
 #include "CommandLine.h"
+#include "EditorWindow.h"
 #include "HostedPlugin.h"
 #include "Parameters.h"
 #include "Render.h"
+#include "ScreenGrab.h"
 #include "TransportPlayHead.h"
 
 #include <juce_events/juce_events.h>
@@ -115,6 +117,35 @@ namespace zorvhost
             HostedPlugin::settleMessages();
         }
 
+        // After the render, as a user opens the window of a plug-in that is
+        // already playing.
+        void runEditor (HostedPlugin& plugin, const Options& options, double sampleRate)
+        {
+            if (options.editorSnapshot)
+            {
+                EditorWindow editor (plugin.instance());
+                editor.settle (1000);
+
+                if (options.editorSize)
+                {
+                    editor.requestSize (options.editorSize->width, options.editorSize->height);
+                    editor.settle (500);
+                }
+
+                const auto bounds = editor.pluginWindowBounds();
+                std::cout << "editor " << bounds.getWidth() << "x" << bounds.getHeight() << std::endl;
+                editor.writeSnapshot (*options.editorSnapshot);
+            }
+
+            if (options.editorCycles > 0)
+            {
+                const auto channels = juce::jmax (numInputChannels (options.layout), numOutputChannels (options.layout));
+                cycleEditor (plugin.instance(), options.editorCycles, channels, options.blockSize, sampleRate, std::cout);
+            }
+
+            HostedPlugin::settleMessages();
+        }
+
         void report (HostedPlugin& plugin, const Options& options)
         {
             if (options.listParameters)
@@ -142,6 +173,7 @@ namespace zorvhost
 
             plugin.prepare (sampleRate, options.blockSize);
             runAudio (plugin, options, input, std::move (automation));
+            runEditor (plugin, options, sampleRate);
             report (plugin, options);
             plugin.release();
 
@@ -161,6 +193,9 @@ namespace zorvhost
 
 int main (int argc, char* argv[])
 {
+    // Before the framework (and later the plug-in) connect to the display.
+    zorvhost::defineWindowManagerAtoms();
+
     // The hosted plug-in's timers and asynchronous calls run on this thread's
     // message loop, as they would on a DAW's user-interface thread.
     juce::ScopedJuceInitialiser_GUI framework;
