@@ -2,26 +2,15 @@
 
 #include "BinaryData.h"
 
-#include <type_traits>
-
 namespace
 {
-    // The regions are built with the processor and the parameter tree; the
-    // plain panel that stands in for a region until it exists takes neither.
-    template <typename Region>
-    std::unique_ptr<Region> makeRegion (BRNAudioPluginProcessor& processor, juce::AudioProcessorValueTreeState& state)
-    {
-        if constexpr (std::is_constructible_v<Region, BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&>)
-            return std::make_unique<Region> (processor, state);
-        else
-            return std::make_unique<Region>();
-    }
-
+    // The tool bar, the control row and the display area are each built with
+    // the processor and the parameter tree, and named once they are added.
     template <typename Region>
     void addRegion (juce::Component& parent, std::unique_ptr<Region>& region, BRNAudioPluginProcessor& processor,
                     juce::AudioProcessorValueTreeState& state, const juce::String& name)
     {
-        region = makeRegion<Region> (processor, state);
+        region = std::make_unique<Region> (processor, state);
         parent.addAndMakeVisible (*region);
         region->setName (name);
     }

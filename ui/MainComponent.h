@@ -2,7 +2,9 @@
 
 #include "engine/PluginProcessor.h"
 #include "ui/InfoDialog.h"
-#include "ui/Panel.h"
+#include "ui/controlrow/ControlPanel.h"
+#include "ui/displays/ZorvView.h"
+#include "ui/toolbar/ToolBarView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,13 +35,10 @@ private:
     juce::AudioProcessorValueTreeState& valueTreeState;
 
     InfoDialog infoDialog;
-    // Plain panels stand in for the tool bar, the control row and the
-    // displays; the real classes take their place by type alone, since the
-    // regions are built with the processor and the tree whenever they take them.
-    std::unique_ptr<Panel> toolBar;
+    std::unique_ptr<ToolBarView> toolBar;
     std::unique_ptr<juce::ImageButton> logoButton;
-    std::unique_ptr<Panel> controlPanel;
-    std::unique_ptr<Panel> displayArea;
+    std::unique_ptr<ControlPanel> controlPanel;
+    std::unique_ptr<ZorvView> displayArea;
     std::unique_ptr<juce::Label> titleLabel;
     std::unique_ptr<juce::ImageButton> infoButton;
 

@@ -82,9 +82,12 @@ namespace
         EXPECT_EQ (openings, 50);
         EXPECT_GT (blocks, 50) << "audio kept running while the editor came and went";
 
-        // The framework reports leaked objects on stderr; the sanitizer build
-        // would fail the run outright.
-        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("\n");
+        // The framework reports leaked objects on stderr (the sanitizer build
+        // would fail the run outright); the only other lines allowed there are
+        // the tool bar's reports of a preset directory it cannot list.
+        for (const auto& line : run.err)
+            EXPECT_TRUE (line.startsWith ("No Factory Presets Available: ") || line.startsWith ("No User Presets Available: "))
+                << line;
     }
 
     TEST_F (EditorWindowTest, SizeNeedsASnapshot)
