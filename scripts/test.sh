@@ -18,14 +18,18 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=err
 # and UndefinedBehaviorSanitizer, in a build directory of their own; the editor
 # tests include the module's editor opened by zorv-host while audio runs. Any
 # report (a leak included) aborts the test that caused it, so ctest fails.
+# The framework's own checks are on there too (_DEBUG) and logged rather than
+# trapped, among them that a component is touched only on the message thread:
+# the control row's thread tests record them and fail on any.
 ZORV_SANITIZE_DIR="${ZORV_SANITIZE_DIR:-$ZORV_ROOT/build-sanitize}"
+sanitize_flags="-O1 -g1 -DNDEBUG -D_DEBUG -DJUCE_LOG_ASSERTIONS=1"
 
 if [ ! -f "$ZORV_SANITIZE_DIR/CMakeCache.txt" ]; then
-    zorv_log "Configuring $ZORV_SANITIZE_DIR (AddressSanitizer, UndefinedBehaviorSanitizer)"
+    zorv_log "Configuring $ZORV_SANITIZE_DIR (AddressSanitizer, UndefinedBehaviorSanitizer, framework checks)"
     cmake -S "$ZORV_ROOT" -B "$ZORV_SANITIZE_DIR" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitize_flags" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitize_flags" \
         -DZORV_SANITIZE=ON \
         -DZORV_BUILD_TESTS=ON
 fi
