@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xbf38f59bb49b5de0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x01cc6cbda3551004ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x7b686074db12351dull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x3488e1f419a8989full },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4f0113ae2e785347ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x7f6158a1c11b7365ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xce1abb5ceff91d4aull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0x8ecbed3eee80f54dull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0xad229e5608ace177ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x3fbe9e817ef2f33full },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0x4f15fe24ccfb83a4ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x094696904fc15fd9ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xd8114584fd746549ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x1f107317cf5cd19bull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x5ee3c77a5fb6199cull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xd2366c3197a9ad7aull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x23d7f51a434a3ad0ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0xd655069b00b438feull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x26c28fe9da22f46cull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x9dd88443935c4e03ull },
     };
 }
 

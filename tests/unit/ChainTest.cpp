@@ -123,7 +123,7 @@ namespace
     };
 }
 
-TEST (ChainSwitches, DriveSwitchedBackOnByAutomationLeavesOneSilentWetBlock)
+TEST (ChainSwitches, DriveSwitchedBackOnByAutomationHasNoGap)
 {
     for (const auto blockSize : { 64, 333, 512 })
     {
@@ -137,17 +137,10 @@ TEST (ChainSwitches, DriveSwitchedBackOnByAutomationLeavesOneSilentWetBlock)
         test::setParameter (*automated.p, id::driveOn, 0.0f);
         automated.next();
 
-        // Back on through the parameter alone: the stage still has level 0.
+        // Back on through the parameter alone: it sounds in that very block,
+        // as if it had never been off (the stage keeps no state of its own).
         test::setParameter (*automated.p, id::driveOn, 1.0f);
-        const auto gap = automated.next();
-        const auto expected = reference.next();
 
-        for (const auto x : gap)
-            ASSERT_EQ (x, 0.0f);
-
-        EXPECT_GT (stagetest::peakOf (expected), 0.05f);
-
-        // From the next block on the stage sounds as if it had never been off.
         for (int b = 0; b < 3; ++b)
         {
             const auto out = automated.next();
@@ -189,10 +182,8 @@ TEST (ChainSwitches, DriveSwitchedBackOnFromTheEditorHasNoGap)
     }
 }
 
-TEST (ChainSwitches, SilentComebackBlockAlsoAtFourTimesOversampling)
+TEST (ChainSwitches, NoComebackGapAtFourTimesOversamplingEither)
 {
-    // With oversampling the downsampler's filter rings on for a few samples
-    // from the previous block; after that the comeback block is silent.
     SwitchRun reference (512, 2), automated (512, 2);
     reference.settle();
     automated.settle();
@@ -202,16 +193,13 @@ TEST (ChainSwitches, SilentComebackBlockAlsoAtFourTimesOversampling)
     automated.next();
     test::setParameter (*automated.p, id::driveOn, 1.0f);
 
-    const auto gap = automated.next();
+    // The downsampler's filter rings on for a few samples from the block
+    // without drive; after that the comeback block is the reference's.
+    const auto back = automated.next();
     const auto ref = reference.next();
     const auto skip = 64;
-
-    EXPECT_LT (stagetest::rmsDb (stagetest::slice (gap, skip, 512 - skip)),
-               stagetest::rmsDb (stagetest::slice (ref, skip, 512 - skip)) - 80.0f);
-
-    const auto back = automated.next();
     EXPECT_NEAR (stagetest::rmsDb (stagetest::slice (back, skip, 512 - skip)),
-                 stagetest::rmsDb (stagetest::slice (reference.next(), skip, 512 - skip)), 0.5f);
+                 stagetest::rmsDb (stagetest::slice (ref, skip, 512 - skip)), 0.1f);
 }
 
 //==============================================================================
