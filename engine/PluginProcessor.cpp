@@ -596,6 +596,11 @@ void BRNAudioPluginProcessor::startControlsAtParameterValues (bool firstPreparat
         filter.updateCoefficients();
     };
 
+    // The blocker's fixed corner counts from the start too, not the constructed one.
+    dcBlocker.resonance = dcBlocker.resonanceRamp.getTargetValue();
+    dcBlocker.cutoff = dcBlocker.cutoffRamp.getTargetValue();
+    dcBlocker.updateCoefficients();
+
     startFilter (highPass, read (parameters.hpResonance), read (parameters.hpCutoff), read (parameters.hpMix));
     startFilter (lowPass, read (parameters.lpResonance), read (parameters.lpCutoff), read (parameters.lpMix));
 

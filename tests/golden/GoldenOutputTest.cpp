@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0x4f15fe24ccfb83a4ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x094696904fc15fd9ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xd8114584fd746549ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x1f107317cf5cd19bull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x5ee3c77a5fb6199cull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xd2366c3197a9ad7aull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x23d7f51a434a3ad0ull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0xd655069b00b438feull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x26c28fe9da22f46cull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x9dd88443935c4e03ull },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xeaa3163a57055fbbull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x65d36eb153dc7172ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xbef556069ca2dae1ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x58d693e95039214cull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xdf4812e489d5d516ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x82d8e7ba58c4281eull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x5ebf2ba3377c2557ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0xe7694b6eb6ce9a3full },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0xcaeb38b6938ac0f0ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x71220704a4dc390full },
     };
 }
 
