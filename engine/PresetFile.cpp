@@ -113,7 +113,8 @@ namespace
     // nothing before or after but white space.
     bool isDecimalNumber (const juce::String& text)
     {
-        auto p = text.trim().getCharPointer();
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
         const auto digits = [&p]
         {
             int count = 0;
