@@ -121,12 +121,15 @@ TEST_F (DamagedState, TextAsDeepAsTheFormatIsStillRead)
 
 TEST_F (DamagedState, ValueThatIsNotACompleteFiniteNumberCountsAsMissing)
 {
-    // The output volume defaults to 1; read as 0, it would be silence.
-    struct Case { const char* stored; float expected; };
+    // FX Amount (default 50, 0 to 100, no step) shows what a lenient reading
+    // makes of the text; the output volume (default 1) read as 0 would be silence.
+    struct Case { const char* stored; bool valid; float fxAmount; };
     const Case cases[] {
-        { "abc", 1.0f }, { "", 1.0f }, { "1.5x", 1.0f }, { "inf", 1.0f }, { "-inf", 1.0f }, { "nan", 1.0f },
-        { "1e999", 1.0f }, { "0x0.8p0", 1.0f }, { ".", 1.0f }, { "1e", 1.0f }, { "0.5 0.2", 1.0f },
-        { "0.5", 0.5f }, { "+.4", 0.4f }, { "3e-1", 0.3f }, { " 0.2 ", 0.2f }, { "0", 0.0f }, { "-0", 0.0f },
+        { "abc", false, 0 }, { "", false, 0 }, { "1.5x", false, 0 }, { "inf", false, 0 }, { "-inf", false, 0 },
+        { "nan", false, 0 }, { "1e999", false, 0 }, { "0x10", false, 0 }, { ".", false, 0 }, { "1e", false, 0 },
+        { "20 30", false, 0 }, { "--5", false, 0 },
+        { "12.5", true, 12.5f }, { "+.5", true, 0.5f }, { "3e1", true, 30.0f }, { " 20 ", true, 20.0f },
+        { "0", true, 0.0f }, { "-0", true, 0.0f }, { "7.", true, 7.0f },
     };
 
     for (const auto& reader : readers)
@@ -134,12 +137,16 @@ TEST_F (DamagedState, ValueThatIsNotACompleteFiniteNumberCountsAsMissing)
         {
             SCOPED_TRACE (std::string (reader.name) + ", stored \"" + c.stored + "\"");
             BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::fxAmount, 70.0f);
             test::setParameter (processor, ParameterIds::outputVolume, 0.7f);
 
-            const auto text = stateXml (std::string ("<PARAM id=\"output_volume_parameter\" value=\"") + c.stored + "\"/>"
+            const auto value = std::string ("\" value=\"") + c.stored + "\"/>";
+            const auto text = stateXml ("<PARAM id=\"mix_parameter" + value
+                                        + (c.valid ? std::string() : "<PARAM id=\"output_volume_parameter" + value)
                                         + "<PARAM id=\"drive_parameter\" value=\"12.5\"/>");
             EXPECT_TRUE (reader.load (processor, text, file.getFile()));
-            EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), c.expected, 1.0e-6f);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::fxAmount), c.valid ? c.fxAmount : 50.0f, 1.0e-4f);
+            EXPECT_EQ (test::getParameter (processor, ParameterIds::outputVolume), 1.0f);
             EXPECT_NEAR (test::getParameter (processor, ParameterIds::drive), 12.5f, 1.0e-4f);
         }
 }
