@@ -272,14 +272,12 @@ TEST (ChainMonoStereo, MonoInstanceSoundsLikeEitherChannelOfAStereoInstance)
     }
 }
 
-TEST (ChainMonoStereo, CompressedMonoAndStereoDifferOnlyByTheSharedDetectorSample)
+TEST (ChainMonoStereo, CompressedMonoSoundsLikeEitherChannelOfAStereoInstance)
 {
-    // The compressor feeds one last output sample back to its detector for
-    // all channels, so in a stereo block channel 1's first sample is detected
-    // from channel 0's last. While it compresses, that couples the stereo
-    // channels slightly at every block boundary; the difference stays below
-    // -40 dB, far below any change of the stage formulas, e.g. a soft curve
-    // that is not tanh at full drive.
+    // Each channel's detector hears only that channel's own previous output,
+    // so even while the compressor works nothing couples the stereo channels
+    // (a detector shared across the block edges once left -40 dB between
+    // them): mono and stereo differ by float noise alone.
     const MonoStereoCase cases[] = {
         { "full drive, soft", { { id::drive, 100.0f } }, 0.5f },
         { "full drive, hard", { { id::drive, 100.0f }, { id::crossfade, 1.0f } }, 0.5f },
@@ -292,7 +290,7 @@ TEST (ChainMonoStereo, CompressedMonoAndStereoDifferOnlyByTheSharedDetectorSampl
         for (const auto& c : cases)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", factor index " << factor);
-            EXPECT_LT (monoStereoDifference (c, factor), 0.01f);
+            EXPECT_LT (monoStereoDifference (c, factor), 1.0e-4f);
         }
     }
 }
