@@ -66,13 +66,13 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     // Every sample waits for the one before through the fed-back value, so
     // the loop keeps it, and the constants, in registers rather than members.
-    auto fedBack = lastWet;
     const auto limit = threshold;
     const auto inverse = thresholdInverse;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    for (size_t ch = 0; ch < std::min<size_t> (numChannels, lastWet.size()); ++ch)
     {
         auto* samples = block.getChannelPointer (ch);
+        auto fedBack = lastWet[ch];
 
         for (size_t i = 0; i < numSamples; ++i)
         {
@@ -86,7 +86,7 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
             const auto dry = (1.0f - m) * x;
             samples[i] = wet * m + dry;
         }
-    }
 
-    lastWet = fedBack;
+        lastWet[ch] = fedBack;
+    }
 }

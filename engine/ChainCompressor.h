@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+
 // Fixed feedback compressor after the low-pass: its detector listens to the
 // positive half of its own previous output, which gives the chain its glue.
 class ChainCompressor
@@ -26,7 +28,9 @@ public:
     float thresholdInverse = 1.0f;
     float ratioInverse = 1.0f;
     juce::dsp::BallisticsFilter<float> envelope;
-    float lastWet = 0.0f; // one value shared by all channels, carried across blocks
+    // Each channel's detector hears its own previous output, so the result
+    // does not depend on where the host cuts the blocks.
+    std::array<float, 2> lastWet {};
     double sampleRate = 0.0;
     double rampSeconds = 0.0;
     float thresholdDb = 0.0f;

@@ -58,14 +58,22 @@ float Crusher::quantiserScale (float a)
 namespace
 {
     // Truncation toward zero; samples whose scaled value leaves the 32-bit
-    // range (only loud ones at the finest depths) stay at the range's end.
+    // range (only loud ones at the finest depths) stay at the range's ends,
+    // -2^31 itself included, so -1 keeps its value at 32 bits.
     inline float quantise (float x, float scale)
     {
         const auto scaled = x * scale;
-        constexpr auto limit = 2147483520.0f; // largest float below 2^31
+        constexpr auto highest = 2147483520.0f; // largest float below 2^31
+        constexpr auto lowest = -2147483648.0f;
 
-        if (! (std::abs (scaled) < limit))
-            return (scaled != scaled ? 0.0f : std::copysign (limit, scaled)) / scale;
+        if (scaled != scaled)
+            return 0.0f;
+
+        if (scaled > highest)
+            return highest / scale;
+
+        if (scaled < lowest)
+            return lowest / scale;
 
         return (float) (int) scaled / scale;
     }
@@ -75,8 +83,6 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     takeLevelRequest (levelRequest, level);
 
-    const auto scale = quantiserScale (amount.getNextValue());
-
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
     const auto numChannels = std::min<size_t> (block.getNumChannels(), 2);
@@ -85,9 +91,12 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
 
-    // While the amount stands still its hold step is a constant: no power per sample.
+    // While the amount stands still its hold step and depth are constants:
+    // no power per sample. The amount is drawn once per sample and nowhere
+    // else, so a ramp sounds the same whatever the block size.
     const auto steady = ! amount.isSmoothing();
     const auto steadyStep = steady ? holdStep (amount.getTargetValue(), oversamplingIndex) : 0.0f;
+    const auto steadyScale = quantiserScale (amount.getTargetValue());
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -97,6 +106,7 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
         if (accumulator >= 1.0f)
         {
             accumulator -= 1.0f;
+            const auto scale = steady ? steadyScale : quantiserScale (a);
 
             for (size_t ch = 0; ch < numChannels; ++ch)
                 held[ch] = quantise (channels[ch][i], scale) * m;

@@ -16,6 +16,7 @@ void LFO::prepare (float rate, int maximumBlockSize, const std::function<float (
             tables[i] = std::make_unique<Table> (shapes[i], -pi, pi, tablePoints);
     }
 
+    stepsPerSecond = rate;
     oscillator.prepare ({ (double) rate, (juce::uint32) juce::jmax (1, maximumBlockSize), 1 });
     waveform = -1;
     setWaveform (sine);
@@ -32,4 +33,18 @@ void LFO::setWaveform (int type)
     const auto* table = tables[(size_t) type].get();
     oscillator.initialise ([table] (float x) { return (*table) (x); });
     waveform = type;
+}
+
+void LFO::alignPhase (float newPhase, float hz)
+{
+    if (stepsPerSecond <= 0.0f)
+        return;
+
+    // The oscillator keeps its phase to itself: from phase 0, one step at the
+    // frequency that covers newPhase in one step lands exactly there.
+    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+    oscillator.reset();
+    oscillator.setFrequency (newPhase * stepsPerSecond / twoPi, true);
+    oscillator.processSample (0.0f);
+    oscillator.setFrequency (hz, true);
 }

@@ -28,10 +28,15 @@ public:
 
     float step() { return oscillator.processSample (0.0f); }
 
+    // Puts the cycle at newPhase (0..2pi) and runs at hz from here on, with no
+    // rate ramp: a tempo-synced LFO follows the host's position this way.
+    void alignPhase (float newPhase, float hz);
+
 private:
     using Table = juce::dsp::LookupTableTransform<float>;
 
     juce::dsp::Oscillator<float> oscillator;
     std::array<std::unique_ptr<Table>, 3> tables;
     int waveform = -1;
+    float stepsPerSecond = 0.0f;
 };

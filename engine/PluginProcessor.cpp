@@ -3,10 +3,24 @@
 #include "ui/BRNAudioPluginEditor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
     using Oversampler = juce::dsp::Oversampling<float>;
+
+    // Tested on the bits, so that no compiler setting can optimise the test away.
+    void replaceNonFiniteByZero (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            juce::uint32 bits;
+            std::memcpy (&bits, samples + i, sizeof bits);
+
+            if ((bits & 0x7f800000u) == 0x7f800000u)
+                samples[i] = 0.0f;
+        }
+    }
 
     Oversampler makeOversampler (size_t numChannels, size_t factorExponent)
     {
@@ -63,6 +77,7 @@ BRNAudioPluginProcessor::RawParameters::RawParameters (juce::AudioProcessorValue
     outputVolume = get (id::outputVolume);
     stereoWidth = get (id::stereoWidth);
     oversampling = get (id::oversampling);
+    envelopeFollower = get (id::envelopeFollower);
 
     for (int k = 0; k < id::numLfos; ++k)
         lfo[(size_t) k] = { get (id::lfoAmount (k)), get (id::lfoRate (k)), get (id::lfoSub (k)),
@@ -77,8 +92,11 @@ BRNAudioPluginProcessor::BRNAudioPluginProcessor()
       monoOversamplers { { makeOversampler (1, 0), makeOversampler (1, 1), makeOversampler (1, 2),
                            makeOversampler (1, 3), makeOversampler (1, 4) } },
       dryWetMixer (largestLatency (stereoOversamplers)),
-      parameters (valueTreeState)
+      parameters (valueTreeState),
+      bypassHistory (2, juce::nextPowerOfTwo (largestLatency (stereoOversamplers) + 1))
 {
+    bypassHistory.clear();
+
     positionInfo.resetToDefault();
 
     valueTreeState.state = juce::ValueTree ("kalu");
@@ -181,19 +199,16 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     prepareFilter (highPass, StateVariableFilter::highPass, 5.0f);
 
     distortion.prepare (sampleRate);
-    distortion.drive.setTargetValue (1.0f);
     distortion.setRampSeconds (stageRampSeconds);
     distortion.mix.setTargetValue (1.0f);
     distortion.level.setTargetValue (1.0f);
 
     waveReflector.prepare (sampleRate);
-    waveReflector.amount.setTargetValue (1.0f);
     waveReflector.setRampSeconds (stageRampSeconds);
     waveReflector.mix.setTargetValue (1.0f);
     waveReflector.level.setTargetValue (1.0f);
 
     crusher.prepare (sampleRate);
-    crusher.amount.setTargetValue (100.0f);
     crusher.setRampSeconds (stageRampSeconds);
     crusher.mix.setTargetValue (1.0f);
     crusher.level.setTargetValue (1.0f);
@@ -218,9 +233,14 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     dryWetMixer.prepare (processSpec);
     dryWetMixer.setWetLatency ((float) latency);
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    bypassDry.setSize (2, preparedBlockSize);
+    bypassHistory.clear();
 
     outputGain.prepare (sampleRate);
     outputGain.setRampSeconds (stageRampSeconds);
+
+    startControlsAtParameterValues (! preparedBefore);
+    preparedBefore = true;
 
     envelopeFollower.prepare (processSpec);
     envelopeFollower.setAttackTime (10.0f);
@@ -252,12 +272,77 @@ void BRNAudioPluginProcessor::reset()
     compressor.reset();
     stereoWidth.reset();
     dryWetMixer.reset();
+    bypassHistory.clear();
     outputGain.reset();
 }
 
-void BRNAudioPluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void BRNAudioPluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    setLatencySamples ((int) getOversamplerLatency());
+    const auto latency = (int) getOversamplerLatency();
+    setLatencySamples (latency);
+
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto mainChannels = juce::jmin (ins == 2 ? 2 : 1, buffer.getNumChannels());
+
+    if (preparedBlockSize == 0 || mainChannels == 0)
+        return;
+
+    for (int ch = 0; ch < mainChannels; ++ch)
+        replaceNonFiniteByZero (buffer.getWritePointer (ch), numSamples);
+
+    // The host keeps compensating the latency it was told, so bypassed audio
+    // comes out just as late as processed audio, taken from the same history.
+    const auto mask = bypassHistory.getNumSamples() - 1;
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+
+        // The dry path keeps listening, so that nothing jumps when the bypass ends.
+        for (int ch = 0; ch < mainChannels; ++ch)
+            bypassDry.copyFrom (ch, 0, buffer, ch, start, length);
+
+        juce::dsp::AudioBlock<float> dry (bypassDry.getArrayOfWritePointers(), (size_t) mainChannels, (size_t) length);
+        dryWetMixer.pushDrySamples (dry);
+        dryWetMixer.mixWetSamples (dry);
+
+        for (int ch = 0; ch < mainChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch, start);
+            auto* history = bypassHistory.getWritePointer (ch);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto write = (bypassWriteIndex + i) & mask;
+                history[write] = samples[i];
+                samples[i] = history[(write - latency) & mask];
+            }
+        }
+
+        bypassWriteIndex = (bypassWriteIndex + length) & mask;
+    }
+
+    if (ins == 1 && outs >= 2 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+}
+
+void BRNAudioPluginProcessor::recordBypassHistory (const juce::dsp::AudioBlock<float>& block)
+{
+    const auto mask = bypassHistory.getNumSamples() - 1;
+    const auto numSamples = (int) block.getNumSamples();
+
+    for (size_t ch = 0; ch < juce::jmin ((size_t) 2, block.getNumChannels()); ++ch)
+    {
+        const auto* samples = block.getChannelPointer (ch);
+        auto* history = bypassHistory.getWritePointer ((int) ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            history[(bypassWriteIndex + i) & mask] = samples[i];
+    }
+
+    bypassWriteIndex = (bypassWriteIndex + numSamples) & mask;
 }
 
 //==============================================================================
@@ -273,7 +358,9 @@ void BRNAudioPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         return; // never prepared: the host passes the input through untouched
 
     updateParameters();
+    followEnvelopeFollowerParameter();
     readHostPosition();
+    alignSyncedLfos (numSamples);
 
     if (ins == 1)
         isMono.store (1, std::memory_order_relaxed);
@@ -288,8 +375,12 @@ void BRNAudioPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto stereoPath = ins == 2;
     const auto mainChannels = juce::jmin (stereoPath ? 2 : 1, buffer.getNumChannels());
 
-    if (mainChannels == 0 || numSamples == 0)
+    if (mainChannels == 0)
         return;
+
+    // One NaN or infinity would stay in every filter state and the follower for good.
+    for (int ch = 0; ch < mainChannels; ++ch)
+        replaceNonFiniteByZero (buffer.getWritePointer (ch), numSamples);
 
     const auto wet = envelopeFollowerOn.load (std::memory_order_relaxed)
                          ? envelopeLevel.load (std::memory_order_relaxed)
@@ -297,14 +388,24 @@ void BRNAudioPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     dryWetMixer.setWetMixProportion (std::isnan (wet) ? 0.0f : juce::jlimit (0.0f, 1.0f, wet));
 
     juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) mainChannels, (size_t) numSamples);
+    recordBypassHistory (mainBlock);
 
     // Hosts may send more than they announced: the oversamplers and the mixer
     // hold only the prepared block size, so longer blocks go through in pieces.
-    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    // An empty block still runs once, so the stages take over level requests.
+    int start = 0;
+
+    do
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
         processWet (mainBlock.getSubBlock ((size_t) start, (size_t) length), stereoPath);
+        start += length;
     }
+    while (start < numSamples);
+
+    // A mono track on a stereo output plays its effect on both speakers.
+    if (ins == 1 && outs >= 2 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 }
 
 void BRNAudioPluginProcessor::processWet (juce::dsp::AudioBlock<float> block, bool stereoPath)
@@ -319,6 +420,19 @@ void BRNAudioPluginProcessor::processWet (juce::dsp::AudioBlock<float> block, bo
     updateMetering (block, stereoPath);
 }
 
+void BRNAudioPluginProcessor::followEnvelopeFollowerParameter()
+{
+    // Only a change counts, so the editor's own button keeps working between
+    // changes; a restored project or a preset switches the follower by itself.
+    const auto value = read (parameters.envelopeFollower);
+
+    if (value != lastEnvelopeFollowerValue)
+    {
+        lastEnvelopeFollowerValue = value;
+        envelopeFollowerOn.store ((int) value != 0, std::memory_order_relaxed);
+    }
+}
+
 void BRNAudioPluginProcessor::readHostPosition()
 {
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -327,6 +441,7 @@ void BRNAudioPluginProcessor::readHostPosition()
         position = head->getPosition();
 
     positionInfo.resetToDefault();
+    hostIsPlaying = position.hasValue() && position->getIsPlaying() && position->getPpqPosition().hasValue();
 
     if (position.hasValue())
     {
@@ -376,6 +491,35 @@ void BRNAudioPluginProcessor::readHostPosition()
     tickInBeat = (int) (std::fmod (beats, 1.0) * 960.0);
 }
 
+void BRNAudioPluginProcessor::alignSyncedLfos (int numSamples)
+{
+    // While the host plays, a synced LFO sits where the song position puts it
+    // in its own cycle, whatever the block size or the start position. The
+    // first tick of the block falls samplesUntilControlTick samples in; every
+    // later tick steps on by exactly ten samples' worth of cycle.
+    const auto firstTick = (double) samplesUntilControlTick;
+
+    if (! hostIsPlaying || firstTick > (double) numSamples || getSampleRate() <= 0.0)
+        return;
+
+    const auto quarterNotesPerSample = positionInfo.bpm / 60.0 / getSampleRate();
+    const auto ppqAtFirstTick = positionInfo.ppqPosition + firstTick * quarterNotesPerSample;
+
+    for (size_t k = 0; k < lfos.size(); ++k)
+    {
+        const auto& p = parameters.lfo[k];
+        const auto division = (int) read (p.sub);
+
+        if (! isOn (p.sync) || division < 0 || division > 4)
+            continue;
+
+        const auto cycles = ppqAtFirstTick * (double) syncMultipliers[division];
+        const auto phase = (float) ((cycles - std::floor (cycles)) * juce::MathConstants<double>::twoPi);
+        lfos[k].alignPhase (juce::jlimit (0.0f, std::nextafter (juce::MathConstants<float>::twoPi, 0.0f), phase),
+                            (float) (positionInfo.bpm / 60.0) * syncMultipliers[division]);
+    }
+}
+
 void BRNAudioPluginProcessor::runControlTicks (int numSamples)
 {
     juce::uint64 done = 0;
@@ -413,6 +557,9 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
     {
         if (isOn (onSwitch))
         {
+            // A stage switched on by its parameter alone sounds in this very
+            // block, as one switched on from the editor does.
+            stage.level.setTargetValue (1.0f);
             stage.process (chain);
             stage.level.setTargetValue (1.0f);
         }
@@ -434,6 +581,52 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
 }
 
 //==============================================================================
+void BRNAudioPluginProcessor::startControlsAtParameterValues (bool firstPreparation)
+{
+    // A preparation (the host's, or ours on a new factor) must not glide from
+    // some fixed value to where the knobs stand: a crush amount starting at
+    // 100 would crush the first quarter second. Only the very first
+    // preparation fades the chain and the output in from silence.
+    const auto now = [] (juce::SmoothedValue<float>& control, float value) { control.setCurrentAndTargetValue (value); };
+
+    const auto startFilter = [this, firstPreparation, &now] (StateVariableFilter& filter, float resonance,
+                                                             float cutoffHz, float mix)
+    {
+        now (filter.resonanceRamp, resonance);
+        now (filter.cutoffRamp, (float) ((double) cutoffHz * (1.0 / (double) (1 << oversamplingIndex))));
+        filter.resonance = filter.resonanceRamp.getTargetValue();
+        filter.cutoff = filter.cutoffRamp.getTargetValue();
+
+        if (firstPreparation)
+            filter.mix.setTargetValue (mix);
+        else
+            now (filter.mix, mix);
+
+        filter.updateCoefficients();
+    };
+
+    // The blocker's fixed corner counts from the start too, not the constructed one.
+    dcBlocker.resonance = dcBlocker.resonanceRamp.getTargetValue();
+    dcBlocker.cutoff = dcBlocker.cutoffRamp.getTargetValue();
+    dcBlocker.updateCoefficients();
+
+    startFilter (highPass, read (parameters.hpResonance), read (parameters.hpCutoff), read (parameters.hpMix));
+    startFilter (lowPass, read (parameters.lpResonance), read (parameters.lpCutoff), read (parameters.lpMix));
+
+    now (distortion.drive, read (parameters.drive));
+    now (distortion.crossfade, read (parameters.crossfade));
+    now (distortion.mix, read (parameters.driveMix));
+    now (waveReflector.amount, read (parameters.zorv));
+    now (waveReflector.mix, read (parameters.zorvMix));
+    now (crusher.amount, read (parameters.crush));
+    now (crusher.mix, read (parameters.crushMix));
+    crusher.oversamplingIndex = oversamplingIndex;
+    now (stereoWidth.width, read (parameters.stereoWidth));
+
+    if (! firstPreparation)
+        now (outputGain.gain, read (parameters.outputVolume));
+}
+
 void BRNAudioPluginProcessor::updateFilter (StateVariableFilter& filter, float resonance, float cutoffHz, float mix)
 {
     if (filter.resonanceRamp.getTargetValue() != resonance)
@@ -454,10 +647,10 @@ void BRNAudioPluginProcessor::updateParameters()
 
     if (factor != oversamplingIndex)
     {
-        // A new factor re-prepares everything; the other parameters follow next block.
+        // A new factor re-prepares everything, with the controls where the
+        // parameters stand; the rest of the update finds nothing to change.
         oversamplingIndex = factor;
         prepareToPlay (preparedSampleRate, preparedBlockSize);
-        return;
     }
 
     updateFilter (highPass, read (parameters.hpResonance), read (parameters.hpCutoff), read (parameters.hpMix));
@@ -527,9 +720,6 @@ void BRNAudioPluginProcessor::updateLfoRates()
 
             if (division < 0 || division > 4)
                 continue;
-
-            if (tickInBeat == 0)
-                lfos[k].reset();
 
             lfos[k].setFrequency (bpm / 60.0f * syncMultipliers[division]);
         }
@@ -663,7 +853,22 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     if (data == nullptr)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The framework's own reading of a state block, with the nesting checked
+    // before its recursive parser sees the text.
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return;
+
+    const auto count = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (count <= 0)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, count));
+
+    if (PresetFile::isNestedTooDeeply (text))
+        return;
+
+    const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;

@@ -151,15 +151,20 @@ private:
         std::atomic<float>* outputVolume;
         std::atomic<float>* stereoWidth;
         std::atomic<float>* oversampling;
+        std::atomic<float>* envelopeFollower;
         std::array<Lfo, ParameterIds::numLfos> lfo;
     };
 
     static float read (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); }
     static bool isOn (const std::atomic<float>* value) { return read (value) == 1.0f; }
 
+    void followEnvelopeFollowerParameter();
+    void recordBypassHistory (const juce::dsp::AudioBlock<float>& block);
     void readHostPosition();
+    void alignSyncedLfos (int numSamples);
     void runControlTicks (int numSamples);
     void processWet (juce::dsp::AudioBlock<float> block, bool stereoPath);
+    void startControlsAtParameterValues (bool firstPreparation);
     void updateFilter (StateVariableFilter& filter, float resonance, float cutoffHz, float mix);
     void updateLfoWaveformsAndIndicators();
     void updateLfoRates();
@@ -169,6 +174,15 @@ private:
     RawParameters parameters;
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
+    float lastEnvelopeFollowerValue = 0.0f; // the parameter's default
+    bool preparedBefore = false;
+    bool hostIsPlaying = false;
+
+    // The last input samples, for bypassed blocks, which must be delayed like
+    // the dry path; sized once for the slowest oversampler.
+    juce::AudioBuffer<float> bypassHistory;
+    int bypassWriteIndex = 0;
+    juce::AudioBuffer<float> bypassDry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BRNAudioPluginProcessor)
 };

@@ -1,6 +1,7 @@
 #include "engine/PresetFile.h"
 
 #include <cmath>
+#include <cstring>
 
 juce::Result PresetFile::write (juce::AudioProcessorValueTreeState& state, const juce::File& file)
 {
@@ -60,10 +61,15 @@ juce::ValueTree PresetFile::read (const juce::File& file, const juce::Identifier
     if (! file.existsAsFile())
         return {};
 
-    // The document reader stops at the first zero byte and treats CR LF and
+    // The text stops at the first zero byte and the reader treats CR LF and
     // LF alike as white space, so files with or without the final zero byte
     // and with either line break read the same.
-    juce::XmlDocument document (file);
+    const auto text = readText (file);
+
+    if (isNestedTooDeeply (text))
+        return {};
+
+    juce::XmlDocument document (text);
     const auto xml = document.getDocumentElement();
 
     if (xml == nullptr)
@@ -101,12 +107,161 @@ bool PresetFile::load (juce::AudioProcessorValueTreeState& state, const juce::Fi
     return true;
 }
 
+namespace
+{
+    // Optional sign, digits with at most one decimal point, optional exponent;
+    // nothing before or after but white space.
+    bool isDecimalNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        auto p = trimmed.getCharPointer();
+        const auto digits = [&p]
+        {
+            int count = 0;
+
+            for (; juce::CharacterFunctions::isDigit (*p); ++p)
+                ++count;
+
+            return count;
+        };
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        auto mantissaDigits = digits();
+
+        if (*p == '.')
+        {
+            ++p;
+            mantissaDigits += digits();
+        }
+
+        if (mantissaDigits == 0)
+            return false;
+
+        if (*p == 'e' || *p == 'E')
+        {
+            ++p;
+
+            if (*p == '+' || *p == '-')
+                ++p;
+
+            if (digits() == 0)
+                return false;
+        }
+
+        return p.isEmpty();
+    }
+
+    bool isFiniteNumber (const juce::var& value)
+    {
+        if (value.isString())
+            return isDecimalNumber (value.toString()) && std::isfinite (value.toString().getDoubleValue());
+
+        if (value.isInt() || value.isInt64() || value.isBool())
+            return true;
+
+        return value.isDouble() && std::isfinite ((double) value);
+    }
+}
+
 void PresetFile::removeValuesThatAreNotNumbers (juce::ValueTree& tree)
 {
     static const juce::Identifier valueId ("value");
 
     for (auto child : tree)
         if (const auto* value = child.getPropertyPointer (valueId))
-            if (std::isnan ((double) *value))
+            if (! isFiniteNumber (*value))
                 child.removeProperty (valueId, nullptr);
+}
+
+bool PresetFile::isNestedTooDeeply (const juce::String& xmlText)
+{
+    // A flat scan: markup that cannot open an element (declarations,
+    // comments, character data, a document type) is skipped whole, and
+    // quoted attribute values may hold any character.
+    const auto* p = xmlText.toRawUTF8();
+    const auto skipPast = [&p] (const char* terminator)
+    {
+        const auto* end = std::strstr (p, terminator);
+        p = end != nullptr ? end + std::strlen (terminator) : p + std::strlen (p);
+    };
+
+    int depth = 0;
+
+    while (*p != 0)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (std::strncmp (p, "<!--", 4) == 0)       { skipPast ("-->"); continue; }
+        if (std::strncmp (p, "<![CDATA[", 9) == 0)  { skipPast ("]]>"); continue; }
+        if (p[1] == '?')                            { skipPast ("?>"); continue; }
+
+        if (p[1] == '!')
+        {
+            // A document type may carry an internal subset in brackets.
+            int brackets = 0;
+
+            for (++p; *p != 0 && ! (*p == '>' && brackets <= 0); ++p)
+                brackets += *p == '[' ? 1 : (*p == ']' ? -1 : 0);
+
+            if (*p != 0)
+                ++p;
+
+            continue;
+        }
+
+        const auto closing = p[1] == '/';
+        char quote = 0;
+        bool empty = false;
+
+        for (++p; *p != 0; ++p)
+        {
+            if (quote != 0)
+            {
+                if (*p == quote)
+                    quote = 0;
+            }
+            else if (*p == '"' || *p == '\'')
+            {
+                quote = *p;
+            }
+            else if (*p == '>')
+            {
+                empty = p[-1] == '/';
+                ++p;
+                break;
+            }
+        }
+
+        if (closing)
+        {
+            depth = juce::jmax (0, depth - 1);
+        }
+        else
+        {
+            if (depth + 1 > maximumNesting)
+                return true;
+
+            if (! empty)
+                ++depth;
+        }
+    }
+
+    return false;
+}
+
+juce::String PresetFile::readText (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return {};
+
+    // Handles a byte-order mark, as the document reader does.
+    return data.toString();
 }

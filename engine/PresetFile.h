@@ -30,10 +30,20 @@ public:
     static bool loadChosenFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
     static bool loadListedFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
-    // Removes every "value" that is not a number from the parameter children,
-    // so that those parameters take their defaults: a NaN cannot be limited to
-    // a range and would otherwise reach the engine as NaN.
+    // Removes every "value" that is not a complete, finite decimal number
+    // ("abc", "", "1.5x", "inf", NaN) from the parameter children, so that
+    // those parameters take their defaults instead of whatever a lenient
+    // conversion makes of the text (0, which for the output volume is silence).
     static void removeValuesThatAreNotNumbers (juce::ValueTree& tree);
+
+    // Stored state is a root with one level of children. The framework's XML
+    // parser recurses once per level, so text nested deeper than that is
+    // refused before parsing: a damaged project must not overflow the stack.
+    static constexpr int maximumNesting = 2;
+    static bool isNestedTooDeeply (const juce::String& xmlText);
+
+    // The XML text as the file holds it, stopping at the first zero byte.
+    static juce::String readText (const juce::File& file);
 
 private:
     static bool load (juce::AudioProcessorValueTreeState& state, const juce::File& file);

@@ -189,25 +189,31 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
         return;
     }
 
-    // The ramps are shared by the channels: channel 1 takes its values after
-    // all of channel 0's, exactly as the ramps are drawn.
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = block.getChannelPointer (ch);
-        auto z1 = s1[ch];
-        auto z2 = s2[ch];
+    // The ramps are shared by the channels and drawn sample frame by sample
+    // frame, channel 0 before channel 1: where a ramp stands at a given sample
+    // then does not depend on how the host cuts the stream into blocks.
+    ChannelState channels[2] {};
 
-        for (size_t i = 0; i < numSamples; ++i)
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        channels[ch] = { block.getChannelPointer (ch), s1[ch], s2[ch] };
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        for (size_t ch = 0; ch < numChannels; ++ch)
         {
+            auto& c = channels[ch];
             cutoff = cutoffRamp.getNextValue();
             resonance = resonanceRamp.getNextValue();
 
             const auto m1 = mix.getNextValue();
             const auto m2 = mix.getNextValue();
-            samples[i] = filterStep (type, samples[i], z1, z2, g, h, R2, m1, m2, level.getNextValue());
+            c.samples[i] = filterStep (type, c.samples[i], c.z1, c.z2, g, h, R2, m1, m2, level.getNextValue());
         }
+    }
 
-        s1[ch] = z1;
-        s2[ch] = z2;
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        s1[ch] = channels[ch].z1;
+        s2[ch] = channels[ch].z2;
     }
 }

@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xbf38f59bb49b5de0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x29b471e36ae8b184ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x7b686074db12351dull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x22e2621e5215f6b8ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xb967980c3008cdb1ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x54bb93b8e1095b59ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xe60978107bc7ac2bull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0x8ecbed3eee80f54dull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0xa1881f05f4d2df63ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x8e27bd40267517edull },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xeaa3163a57055fbbull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x21999967b56e98c9ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xbef556069ca2dae1ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x7dc6b096f69630b0ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x056fab70a645998bull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xc03229280d497081ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xcd7374a05470be14ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0xe7694b6eb6ce9a3full },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x05fb49f8a9ef5c8bull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xe5e8ab4653a8ff7full },
     };
 }
 

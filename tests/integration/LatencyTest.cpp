@@ -101,18 +101,45 @@ TEST_F (Bypass, FactorChosenWhileBypassedIsNotAppliedSoTheLatencyStays)
     EXPECT_EQ (parseLatency (run.out), 0);
 }
 
-TEST_F (Bypass, BypassedBlocksPassTheInputThroughUntouched)
+class BypassPerFactor : public HostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P (BypassPerFactor, BypassedAudioIsTheInputDelayedByTheReportedLatency)
 {
-    const auto half = (int) (0.5 * rate);
-    const auto in = sine (997.0, rate, 2 * half, 2, 0.5f);
+    const auto k = GetParam();
+    const auto in = sine (997.0, rate, (int) (0.5 * rate), 2, 0.5f);
+    writeWav (file ("in.wav"), in, rate);
+
+    // The factor reaches the engine in the first block, the bypass after it.
+    const auto run = runZorv ({ "--input", path ("in.wav"), "--output", path ("out.wav"), "--latency",
+                                "--set", "oversampling_parameter=" + juce::String (k), "--at", "512", "Bypass=On" });
+    ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
+
+    // The host goes on compensating the latency it was told, so the bypassed
+    // track must stay just as late, or it would shift against its neighbours.
+    const auto latency = oversamplerLatency (k);
+    EXPECT_EQ (parseLatency (run.out), latency);
+    expectDelayedCopy (in, readWav (file ("out.wav")).samples, latency, 512 + latency, in.getNumSamples());
+}
+
+TEST_P (BypassPerFactor, TogglingTheBypassNeitherDropsNorRepeatsSamples)
+{
+    // Fully dry, the processed path is the same pure delay; on and off twice,
+    // at block edges and in the middle of blocks of 512.
+    const auto k = GetParam();
+    const auto in = sine (311.0, rate, (int) (1.2 * rate), 2, 0.5f);
     writeWav (file ("in.wav"), in, rate);
 
     const auto run = runZorv ({ "--input", path ("in.wav"), "--output", path ("out.wav"), "--latency",
-                                "--set", "oversampling_parameter=4", "--at", juce::String (half), "Bypass=On" });
+                                "--set", "mix_parameter=0", "--set", "oversampling_parameter=" + juce::String (k),
+                                "--at", "19200", "Bypass=On", "--at", "28000", "Bypass=Off",
+                                "--at", "38400", "Bypass=On", "--at", "45123", "Bypass=Off" });
     ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
 
-    // Not even delayed: the host keeps compensating the latency it was told,
-    // which bypassing does not change.
-    EXPECT_EQ (parseLatency (run.out), oversamplerLatency (4));
-    expectDelayedCopy (in, readWav (file ("out.wav")).samples, 0, half, 2 * half);
+    const auto latency = oversamplerLatency (k);
+    EXPECT_EQ (parseLatency (run.out), latency);
+
+    // After 0.3 s the mixer's and the output volume's ramps are over.
+    expectDelayedCopy (in, readWav (file ("out.wav")).samples, latency, (int) (0.3 * rate), in.getNumSamples());
 }
+
+INSTANTIATE_TEST_SUITE_P (Factors, BypassPerFactor, ::testing::Range (0, 5));

@@ -47,10 +47,11 @@ TEST_P (Processing, SineComesOutFiniteAndAudibleOnEveryFedChannel)
         EXPECT_GT (rmsDb (wav.samples, 1, settled), -30.0f);
     }
 
-    // One input feeding two outputs: the second output is cleared, not a copy.
+    // One input feeding two outputs: both speakers play the processed mono signal.
     if (juce::String (c.layout) == "mono-to-stereo")
     {
-        EXPECT_EQ (wav.samples.getMagnitude (1, 0, wav.samples.getNumSamples()), 0.0f);
+        for (int i = 0; i < wav.samples.getNumSamples(); ++i)
+            ASSERT_EQ (wav.samples.getSample (1, i), wav.samples.getSample (0, i)) << "sample " << i;
     }
 }
 

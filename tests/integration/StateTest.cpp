@@ -98,3 +98,29 @@ TEST_F (State, StateSurvivesARender)
     EXPECT_EQ (restored[22].valueText, "33.3");
     EXPECT_EQ (restored[5].valueText, "0.6");
 }
+
+TEST_F (State, ProjectSavedWithTheEnvelopeFollowerOnPlaysItWithTheWindowClosed)
+{
+    // FX Amount 0 alone is fully dry; with the follower restored, the wet
+    // share follows the output's envelope instead, with no editor ever open.
+    const auto saved = runZorv ({ "--set", "envelope_follower_parameter=1", "--set", "mix_parameter=0",
+                                  "--set", "drive_parameter=70", "--save-state", path ("song.state") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err.joinIntoString ("\n");
+
+    const auto followed = runZorv ({ "--load-state", path ("song.state"), "--generate", "sine:220:0.6:0.5",
+                                     "--output", path ("followed.wav") });
+    const auto dry = runZorv ({ "--set", "mix_parameter=0", "--set", "drive_parameter=70",
+                                "--generate", "sine:220:0.6:0.5", "--output", path ("dry.wav") });
+    ASSERT_EQ (followed.exitCode, 0) << followed.err.joinIntoString ("\n");
+    ASSERT_EQ (dry.exitCode, 0) << dry.err.joinIntoString ("\n");
+
+    auto a = readWav (file ("followed.wav")).samples;
+    const auto b = readWav (file ("dry.wav")).samples;
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+
+    for (int ch = 0; ch < 2; ++ch)
+        a.addFrom (ch, 0, b, ch, 0, b.getNumSamples(), -1.0f);
+
+    // The driven wet signal differs from the dry tone by far more than -20 dB.
+    EXPECT_GT (rmsDb (a, 0, (int) (0.3 * 48000)), rmsDb (b, 0, (int) (0.3 * 48000)) - 20.0f);
+}

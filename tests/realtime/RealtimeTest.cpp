@@ -83,8 +83,15 @@ TEST_P (SteadyStateBlocks, AllocateNothingAndTakeNoLock)
         automateEverything (*processor, random);
         fillWithNoise (buffer, random);
 
+        // Every fourth block bypassed by the host, which delays it just the same.
+        juce::MidiBuffer midi;
         probe::arm();
-        test::processBlock (*processor, buffer);
+
+        if (block % 4 == 3)
+            processor->processBlockBypassed (buffer, midi);
+        else
+            test::processBlock (*processor, buffer);
+
         const auto counts = probe::disarm();
 
         total.allocations += counts.allocations;

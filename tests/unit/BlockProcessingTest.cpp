@@ -325,7 +325,7 @@ TEST (WetProportion, FollowsFxAmountOrTheEnvelopeLevel)
 //==============================================================================
 // Channel housekeeping.
 
-TEST (MonoTrack, SecondOutputIsSilencedAndTheFirstCarriesTheMonoSignal)
+TEST (MonoTrack, BothOutputsCarryTheProcessedMonoSignal)
 {
     for (const auto blockSize : { 1, 7, 512 })
     {
@@ -356,7 +356,7 @@ TEST (MonoTrack, SecondOutputIsSilencedAndTheFirstCarriesTheMonoSignal)
 
             for (int i = 0; i < blockSize; ++i)
             {
-                ASSERT_EQ (wide.getSample (1, i), 0.0f) << "sample " << start + i;
+                ASSERT_EQ (wide.getSample (1, i), wide.getSample (0, i)) << "sample " << start + i;
                 ASSERT_EQ (wide.getSample (0, i), narrow.getSample (0, i)) << "sample " << start + i;
                 largestChange = std::max (largestChange, std::abs (wide.getSample (0, i) - input[(size_t) (start + i)]));
             }

@@ -123,7 +123,7 @@ namespace
     };
 }
 
-TEST (ChainSwitches, DriveSwitchedBackOnByAutomationLeavesOneSilentWetBlock)
+TEST (ChainSwitches, DriveSwitchedBackOnByAutomationHasNoGap)
 {
     for (const auto blockSize : { 64, 333, 512 })
     {
@@ -137,17 +137,10 @@ TEST (ChainSwitches, DriveSwitchedBackOnByAutomationLeavesOneSilentWetBlock)
         test::setParameter (*automated.p, id::driveOn, 0.0f);
         automated.next();
 
-        // Back on through the parameter alone: the stage still has level 0.
+        // Back on through the parameter alone: it sounds in that very block,
+        // as if it had never been off (the stage keeps no state of its own).
         test::setParameter (*automated.p, id::driveOn, 1.0f);
-        const auto gap = automated.next();
-        const auto expected = reference.next();
 
-        for (const auto x : gap)
-            ASSERT_EQ (x, 0.0f);
-
-        EXPECT_GT (stagetest::peakOf (expected), 0.05f);
-
-        // From the next block on the stage sounds as if it had never been off.
         for (int b = 0; b < 3; ++b)
         {
             const auto out = automated.next();
@@ -189,10 +182,8 @@ TEST (ChainSwitches, DriveSwitchedBackOnFromTheEditorHasNoGap)
     }
 }
 
-TEST (ChainSwitches, SilentComebackBlockAlsoAtFourTimesOversampling)
+TEST (ChainSwitches, NoComebackGapAtFourTimesOversamplingEither)
 {
-    // With oversampling the downsampler's filter rings on for a few samples
-    // from the previous block; after that the comeback block is silent.
     SwitchRun reference (512, 2), automated (512, 2);
     reference.settle();
     automated.settle();
@@ -202,16 +193,13 @@ TEST (ChainSwitches, SilentComebackBlockAlsoAtFourTimesOversampling)
     automated.next();
     test::setParameter (*automated.p, id::driveOn, 1.0f);
 
-    const auto gap = automated.next();
+    // The downsampler's filter rings on for a few samples from the block
+    // without drive; after that the comeback block is the reference's.
+    const auto back = automated.next();
     const auto ref = reference.next();
     const auto skip = 64;
-
-    EXPECT_LT (stagetest::rmsDb (stagetest::slice (gap, skip, 512 - skip)),
-               stagetest::rmsDb (stagetest::slice (ref, skip, 512 - skip)) - 80.0f);
-
-    const auto back = automated.next();
     EXPECT_NEAR (stagetest::rmsDb (stagetest::slice (back, skip, 512 - skip)),
-                 stagetest::rmsDb (stagetest::slice (reference.next(), skip, 512 - skip)), 0.5f);
+                 stagetest::rmsDb (stagetest::slice (ref, skip, 512 - skip)), 0.1f);
 }
 
 //==============================================================================
@@ -284,14 +272,12 @@ TEST (ChainMonoStereo, MonoInstanceSoundsLikeEitherChannelOfAStereoInstance)
     }
 }
 
-TEST (ChainMonoStereo, CompressedMonoAndStereoDifferOnlyByTheSharedDetectorSample)
+TEST (ChainMonoStereo, CompressedMonoSoundsLikeEitherChannelOfAStereoInstance)
 {
-    // The compressor feeds one last output sample back to its detector for
-    // all channels, so in a stereo block channel 1's first sample is detected
-    // from channel 0's last. While it compresses, that couples the stereo
-    // channels slightly at every block boundary; the difference stays below
-    // -40 dB, far below any change of the stage formulas, e.g. a soft curve
-    // that is not tanh at full drive.
+    // Each channel's detector hears only that channel's own previous output,
+    // so even while the compressor works nothing couples the stereo channels
+    // (a detector shared across the block edges once left -40 dB between
+    // them): mono and stereo differ by float noise alone.
     const MonoStereoCase cases[] = {
         { "full drive, soft", { { id::drive, 100.0f } }, 0.5f },
         { "full drive, hard", { { id::drive, 100.0f }, { id::crossfade, 1.0f } }, 0.5f },
@@ -304,7 +290,7 @@ TEST (ChainMonoStereo, CompressedMonoAndStereoDifferOnlyByTheSharedDetectorSampl
         for (const auto& c : cases)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", factor index " << factor);
-            EXPECT_LT (monoStereoDifference (c, factor), 0.01f);
+            EXPECT_LT (monoStereoDifference (c, factor), 1.0e-4f);
         }
     }
 }

@@ -154,6 +154,12 @@ TEST (CrushStage, AmountZeroCapturesEverySampleAtFullResolution)
         EXPECT_NEAR (std::abs (loudOut.left[i]), 1.0f, 1.0e-6f);
         EXPECT_EQ (loudOut.left[i] > 0.0f, extremes[i] > 0.0f);
     }
+
+    // -2^31 lies inside the 32-bit range: -1 (hard clipping's floor) stays -1
+    // exactly, while +1 tops out one float step below 2^31.
+    EXPECT_EQ (loudOut.left[1], -1.0f);
+    EXPECT_EQ (loudOut.left[3], -1.0f);
+    EXPECT_EQ (loudOut.left[0], 2147483520.0f / 2147483648.0f);
 }
 
 TEST (CrushStage, HoldLengthFollowsTheAmountAndTheOversamplingIndex)

@@ -202,7 +202,7 @@ TEST (LfoSwitch, WaveformTypeUsesItsWholeNumberPart)
 }
 
 //==============================================================================
-TEST (LfoSync, RateFollowsTheTempoOfThePreviousBlock)
+TEST (LfoSync, RateFollowsTheHostTempo)
 {
     const struct { const char* name; int division; double bpm; float hz; } cases[] {
         { "1/2 at 90 bpm", 0, 90.0, 0.75f },
@@ -224,24 +224,29 @@ TEST (LfoSync, RateFollowsTheTempoOfThePreviousBlock)
         test::setParameter (*processor, ParameterIds::lfoSub (2), (float) c.division);
         test::setParameter (*processor, ParameterIds::lfoRate (2), 7.0f); // not used while synced
 
+        // A playing host puts the LFO on its grid at once, at its own tempo.
         runSilentBlock (*processor, 512);
-        // This block still used the 120 bpm from before any host position.
-        EXPECT_FLOAT_EQ (processor->lfos[2].getFrequency(), 2.0f * (float) std::pow (2.0, c.division - 1));
+        EXPECT_FLOAT_EQ (processor->lfos[2].getFrequency(), c.hz);
 
+        // Stopped, the LFO runs free at the tempo of the previous block.
+        head.position->setIsPlaying (false);
         runSilentBlock (*processor, 512);
+        runSilentBlock (*processor, 512);
+        processor->lfos[2].reset();
         EXPECT_FLOAT_EQ (processor->lfos[2].getFrequency(), c.hz);
 
         test::setParameter (*processor, ParameterIds::lfoSync (2), 0.5f); // not exactly 1: free
         runSilentBlock (*processor, 512);
+        processor->lfos[2].reset();
         EXPECT_FLOAT_EQ (processor->lfos[2].getFrequency(), 7.0f);
         processor->setPlayHead (nullptr);
     }
 }
 
-TEST (LfoSync, MeasuredCycleMatchesTheNoteValue)
+TEST (LfoSync, MeasuredCycleMatchesTheNoteValueWhileTheHostStands)
 {
-    // With the host inside a beat (never at its start) nothing restarts the
-    // LFO, so one cycle takes ticksPerSecond / frequency ticks.
+    // A stopped host (or none) gives no position to follow: the LFO runs free
+    // at the synced rate, one cycle in ticksPerSecond / frequency ticks.
     const struct { const char* name; int division; double bpm; double sampleRate; int ticksPerCycle; } cases[] {
         { "1/4 at 120 bpm", 1, 120.0, 48000.0, 2400 },
         { "1/32 at 120 bpm", 4, 120.0, 48000.0, 300 },
@@ -254,7 +259,8 @@ TEST (LfoSync, MeasuredCycleMatchesTheNoteValue)
         SCOPED_TRACE (c.name);
         auto processor = makeLfoProcessor (c.sampleRate);
         FixedPlayHead head;
-        head.position = positionAt (c.bpm, 4, 4, 0.5);
+        head.position = positionAt (c.bpm, 4, 4, 0.0);
+        head.position->setIsPlaying (false);
         processor->setPlayHead (&head);
 
         test::setParameter (*processor, ParameterIds::lfoSync (driveLfo), 1.0f);
@@ -272,63 +278,101 @@ TEST (LfoSync, MeasuredCycleMatchesTheNoteValue)
     }
 }
 
-TEST (LfoSync, RestartsEveryBlockWithoutAHostPosition)
+TEST (LfoSync, RunsThroughItsWholeCycleWithoutAHostPosition)
 {
-    // 44.1 kHz, blocks of 512, 1/4 at 120 bpm: a block holds at most 52 ticks
-    // of a 2205-tick cycle, so the LFO never gets beyond about 2.3% of it.
-    const auto farthest = (float) sineAfter (51.0 / 2205.0);
+    // 44.1 kHz, blocks of 512, 1/4 at 120 bpm and no play head at all.
+    auto processor = test::makeProcessor (44100.0, 512);
+    test::setParameter (*processor, ParameterIds::lfoSync (driveLfo), 1.0f);
+    test::setParameter (*processor, ParameterIds::lfoSub (driveLfo), 1.0f);
+    test::setParameter (*processor, ParameterIds::lfoSwitch (driveLfo), 1.0f);
+    lfotest::setLfo (*processor, driveLfo, 0.0f, 1.0f, LFO::sine);
 
-    auto unsynced = test::makeProcessor (44100.0, 512);
-    auto playing = test::makeProcessor (44100.0, 512);
-    FixedPlayHead head;
-    head.position = positionAt (120.0, 4, 4, 0.5);
-    playing->setPlayHead (&head);
-
-    for (auto* p : { unsynced.get(), playing.get() })
-    {
-        test::setParameter (*p, ParameterIds::lfoSync (driveLfo), 1.0f);
-        test::setParameter (*p, ParameterIds::lfoSub (driveLfo), 1.0f);
-        test::setParameter (*p, ParameterIds::lfoSwitch (driveLfo), 1.0f);
-        lfotest::setLfo (*p, driveLfo, 0.0f, 1.0f, LFO::sine);
-    }
-
-    float playingHighest = -1.0f;
+    float highest = -1.0f, lowest = 1.0f;
 
     for (int block = 0; block < 200; ++block)
     {
-        runSilentBlock (*unsynced, 512);
-        runSilentBlock (*playing, 512);
-
-        ASSERT_LE (unsynced->lfoValue[driveLfo], 1.0e-6f) << "block " << block;
-        ASSERT_GE (unsynced->lfoValue[driveLfo], farthest - 1.0e-3f) << "block " << block;
-        playingHighest = std::max (playingHighest, playing->lfoValue[driveLfo]);
+        runSilentBlock (*processor, 512);
+        highest = std::max (highest, processor->lfoValue[driveLfo]);
+        lowest = std::min (lowest, processor->lfoValue[driveLfo]);
     }
 
-    EXPECT_GT (playingHighest, 0.9f) << "inside a beat the same LFO runs through its cycle";
-    playing->setPlayHead (nullptr);
+    EXPECT_GT (highest, 0.99f);
+    EXPECT_LT (lowest, -0.99f);
 }
 
-TEST (LfoSync, RestartsOneBlockAfterABlockThatBeganOnTheBeat)
+namespace
 {
-    auto processor = makeLfoProcessor();
-    FixedPlayHead head;
-    head.position = positionAt (120.0, 4, 4, 0.5);
-    processor->setPlayHead (&head);
+    // A transport that plays on from a start position, advanced by the test
+    // after every block.
+    struct RollingPlayHead final : public juce::AudioPlayHead
+    {
+        double bpm = 120.0, sampleRate = 48000.0, startPpq = 0.0;
+        juce::int64 sample = 0;
 
-    test::setParameter (*processor, ParameterIds::lfoSync (driveLfo), 1.0f);
-    test::setParameter (*processor, ParameterIds::lfoSub (driveLfo), 4.0f);
-    startLfo (*processor, driveLfo, 0.0f, 1.0f, LFO::sine);
-    runTicks (*processor, driveLfo, 50);
-    ASSERT_LT (processor->lfoValue[driveLfo], -0.1f);
+        double ppqAt (juce::int64 s) const { return startPpq + (double) s * bpm / 60.0 / sampleRate; }
 
-    head.position = positionAt (120.0, 4, 4, 2.0); // on the beat
-    runTicks (*processor, driveLfo, 1);
-    EXPECT_LT (processor->lfoValue[driveLfo], -0.1f) << "the block that reads the beat runs on";
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            auto info = positionAt (bpm, 4, 4, ppqAt (sample));
+            info.setTimeInSamples (sample);
+            return info;
+        }
+    };
+}
 
-    head.position = positionAt (120.0, 4, 4, 2.5);
-    runTicks (*processor, driveLfo, 1);
-    EXPECT_NEAR (processor->lfoValue[driveLfo], 0.0f, 1.0e-6f) << "the next block starts the cycle again";
-    processor->setPlayHead (nullptr);
+TEST (LfoSync, PhaseFollowsTheSongPositionWhateverTheBlockSizeAndStart)
+{
+    // At 48 kHz and 120 bpm: "1/2" is a cycle every two beats, "1/4" one per
+    // beat, "1/16" four per beat. After every block the LFO's last output
+    // must be the sine of the position of the block's last tick in the LFO's
+    // own cycle (it starts at 0 and falls first), within 2% of a cycle.
+    const struct { const char* name; int division; double cyclesPerBeat; } notes[] {
+        { "1/2", 0, 0.5 }, { "1/4", 1, 1.0 }, { "1/16", 3, 4.0 },
+    };
+
+    for (const auto& note : notes)
+        for (const auto blockSize : { 64, 480, 512, 1000 })
+            for (const auto start : { 0.0, 0.5 })
+            {
+                SCOPED_TRACE (testing::Message() << note.name << ", blocks of " << blockSize << ", start at beat " << start);
+                auto processor = makeLfoProcessor();
+                RollingPlayHead head;
+                head.startPpq = start;
+                processor->setPlayHead (&head);
+
+                test::setParameter (*processor, ParameterIds::lfoSync (driveLfo), 1.0f);
+                test::setParameter (*processor, ParameterIds::lfoSub (driveLfo), (float) note.division);
+                test::setParameter (*processor, ParameterIds::lfoSwitch (driveLfo), 1.0f);
+                lfotest::setLfo (*processor, driveLfo, 0.0f, 1.0f, LFO::sine);
+
+                float highest = -1.0f, lowest = 1.0f, largestError = 0.0f;
+                float expectedHighest = -1.0f, expectedLowest = 1.0f;
+
+                while (head.sample < 4 * 48000)
+                {
+                    runSilentBlock (*processor, blockSize);
+                    head.sample += blockSize;
+
+                    const auto lastTick = head.sample - (lfotest::samplesPerTick - (juce::int64) processor->samplesUntilControlTick);
+                    const auto cycles = head.ppqAt (lastTick) * note.cyclesPerBeat;
+                    const auto expected = (float) sineAfter (cycles - std::floor (cycles));
+                    const auto value = processor->lfoValue[driveLfo];
+
+                    largestError = std::max (largestError, std::abs (value - expected));
+                    highest = std::max (highest, value);
+                    lowest = std::min (lowest, value);
+                    expectedHighest = std::max (expectedHighest, expected);
+                    expectedLowest = std::min (expectedLowest, expected);
+                }
+
+                // A sine moves at most 2 pi per cycle: 2% of a cycle is 0.126.
+                EXPECT_LT (largestError, (float) (2.0 * lfotest::pi * 0.02));
+                // Blocks of 1000 sample a 1/16 cycle at six points only.
+                EXPECT_GT (expectedHighest, 0.85f);
+                EXPECT_NEAR (highest, expectedHighest, 0.01f) << "the whole cycle is heard";
+                EXPECT_NEAR (lowest, expectedLowest, 0.01f) << "the whole cycle is heard";
+                processor->setPlayHead (nullptr);
+            }
 }
 
 //==============================================================================

@@ -14,22 +14,9 @@ namespace
     {
         lfotest::runSilentBlock (processor, numSamples);
     }
-
-    // Targets a fresh preparation gives the stages, whatever the parameters say.
-    struct PreparedTargets
-    {
-        float drive, reflection, crush;
-    };
-
-    PreparedTargets preparedTargets()
-    {
-        auto fresh = test::makeProcessor (48000.0, 512);
-        return { fresh->distortion.drive.getTargetValue(), fresh->waveReflector.amount.getTargetValue(),
-                 fresh->crusher.amount.getTargetValue() };
-    }
 }
 
-TEST (ParameterUpdate, FactorChangeAppliesNothingElseUntilTheNextBlock)
+TEST (ParameterUpdate, FactorChangeHandsOverTheParameterValuesInTheSameBlock)
 {
     auto processor = test::makeProcessor (48000.0, 512);
     test::setParameter (*processor, ParameterIds::lfoType (1), (float) LFO::square);
@@ -42,22 +29,16 @@ TEST (ParameterUpdate, FactorChangeAppliesNothingElseUntilTheNextBlock)
     test::setParameter (*processor, ParameterIds::crush, 40.0f);
     runBlock (*processor);
 
-    const auto prepared = preparedTargets();
     EXPECT_EQ (processor->oversamplingIndex, 3);
     EXPECT_EQ (processor->getLatencySamples(), (int) processor->stereoOversamplers[3].getLatencyInSamples());
-    EXPECT_EQ (processor->crusher.amount.getTargetValue(), 100.0f) << "the block runs on the prepared state";
-    EXPECT_EQ (processor->distortion.drive.getTargetValue(), prepared.drive);
-    EXPECT_EQ (processor->waveReflector.amount.getTargetValue(), prepared.reflection);
-    EXPECT_EQ (processor->lfos[1].getWaveform(), LFO::sine) << "the LFOs run with the prepared sine";
 
-    runBlock (*processor);
-
-    EXPECT_EQ (processor->distortion.drive.getTargetValue(), 50.0f);
-    EXPECT_EQ (processor->waveReflector.amount.getTargetValue(), 30.0f);
-    EXPECT_EQ (processor->crusher.amount.getTargetValue(), 40.0f);
+    // No glide from fixed preparation values: the amounts stand where the knobs are.
+    EXPECT_EQ (processor->crusher.amount.getCurrentValue(), 40.0f);
+    EXPECT_EQ (processor->distortion.drive.getCurrentValue(), 50.0f);
+    EXPECT_EQ (processor->waveReflector.amount.getCurrentValue(), 30.0f);
+    EXPECT_FALSE (processor->crusher.amount.isSmoothing());
     EXPECT_EQ (processor->crusher.oversamplingIndex, 3);
     EXPECT_EQ (processor->lfos[1].getWaveform(), LFO::square);
-    EXPECT_EQ (processor->oversamplingIndex, 3);
 }
 
 TEST (ParameterUpdate, FactorUsesTheWholeNumberPart)
@@ -79,33 +60,35 @@ TEST (ParameterUpdate, FactorUsesTheWholeNumberPart)
 
 TEST (ParameterUpdate, OnlyWholeNumberChangesOfTheFactorPrepareAgain)
 {
-    // A re-preparation shows as the drive target jumping back to its
-    // prepared value in the block of the change.
-    const auto prepared = preparedTargets();
+    // A re-preparation shows as the compressor's envelope being cleared.
     auto processor = test::makeProcessor (48000.0, 512);
+    const auto loudBlock = [&processor]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.9f);
+
+        test::processBlock (*processor, buffer);
+    };
+    const auto envelope = [&processor] { return processor->compressor.envelope.processSample (0, 0.0f); };
 
     test::setParameter (*processor, ParameterIds::oversampling, 2.7f);
-    runBlock (*processor);
+    loudBlock();
     ASSERT_EQ (processor->oversamplingIndex, 2);
-
-    test::setParameter (*processor, ParameterIds::drive, 50.0f);
-    runBlock (*processor);
-    ASSERT_EQ (processor->distortion.drive.getTargetValue(), 50.0f);
+    loudBlock();
 
     test::setParameter (*processor, ParameterIds::oversampling, 2.2f);
-    test::setParameter (*processor, ParameterIds::drive, 60.0f);
     runBlock (*processor);
     EXPECT_EQ (processor->oversamplingIndex, 2);
-    EXPECT_EQ (processor->distortion.drive.getTargetValue(), 60.0f) << "2.7 to 2.2 is no change of factor";
+    EXPECT_GT (envelope(), 0.01f) << "2.7 to 2.2 is no change of factor";
 
+    loudBlock();
     test::setParameter (*processor, ParameterIds::oversampling, 3.0f);
-    test::setParameter (*processor, ParameterIds::drive, 70.0f);
     runBlock (*processor);
     EXPECT_EQ (processor->oversamplingIndex, 3);
-    EXPECT_EQ (processor->distortion.drive.getTargetValue(), prepared.drive);
-
-    runBlock (*processor);
-    EXPECT_EQ (processor->distortion.drive.getTargetValue(), 70.0f);
+    EXPECT_LT (envelope(), 1.0e-4f) << "only the fed-back sample is left to hear";
 }
 
 TEST (ParameterUpdate, CutoffsAreHandedOverAtTheOversampledRate)

@@ -138,12 +138,12 @@ TEST (EnginePreparation, FirstPreparationStartsTheChainFromSilence)
         EXPECT_TRUE (f->mix.isSmoothing());
     }
 
-    // ...while the stage amounts stand at their prepared values at once.
-    EXPECT_EQ (p->crusher.amount.getCurrentValue(), 100.0f);
+    // ...while the stage amounts stand at their parameters' values at once.
+    EXPECT_EQ (p->crusher.amount.getCurrentValue(), 0.0f);
     EXPECT_FALSE (p->crusher.amount.isSmoothing());
-    EXPECT_EQ (p->distortion.drive.getCurrentValue(), 1.0f);
+    EXPECT_EQ (p->distortion.drive.getCurrentValue(), 0.0f);
     EXPECT_FALSE (p->distortion.drive.isSmoothing());
-    EXPECT_EQ (p->waveReflector.amount.getCurrentValue(), 1.0f);
+    EXPECT_EQ (p->waveReflector.amount.getCurrentValue(), 0.0f);
     EXPECT_FALSE (p->waveReflector.amount.isSmoothing());
 
     // The chain output therefore fades in from silence. With the switchable
@@ -374,7 +374,7 @@ TEST (EnginePreparation, OneInputTwoOutputsPreparesAndRunsOneChannel)
 
     const auto input = test::sine (440.0, 48000.0, 24000, 0.1f);
     const auto out = stagetest::runProcessor (*p, input, 512);
-    EXPECT_EQ (stagetest::peakOf (out[1]), 0.0f) << "the second output is silent";
+    EXPECT_EQ (out[1], out[0]) << "the second output carries the same mono signal";
     EXPECT_GT (stagetest::peakOf (stagetest::slice (out[0], 12000, 12000)), 0.05f);
     EXPECT_TRUE (stagetest::allFinite (out[0]));
 }

@@ -273,7 +273,6 @@ TEST_F (Restore, StoredValuesAreLimitedToTheRangeAndSnappedToTheStep)
         { "filter_cutoff_parameter", "-10", 0.0f },
         { "hp_resonance_parameter", "0.1", 0.707f },
         { "lfo3_amount", "1.26", 1.0f },
-        { "stereo_width_parameter", "inf", 2.0f },
         { "output_volume_parameter", "1e3", 1.0f },
         { "drive_parameter", "42.34", 42.3f },
         { "zorv_parameter", "42.36", 42.4f },

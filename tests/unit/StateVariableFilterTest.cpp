@@ -173,27 +173,32 @@ TEST (FilterStage, NewCutoffSoundsFromTheBlockAfterTheChange)
                stagetest::rmsDb (stagetest::slice (higher, 256, 256)) - 20.0f);
 }
 
-TEST (FilterStage, SecondChannelTakesTheLaterRampValues)
+TEST (FilterStage, ChannelsTakeRampValuesFrameByFrameWhateverTheBlockSize)
 {
     // Level ramp from 0 to 1 over floor(0.25 * 48000) = 12000 draws, shared by
-    // both channels: with mix 0 the output is level * x, channel 0 drawing
-    // values 1..n of the block and channel 1 values n+1..2n.
-    StateVariableFilter f;
-    f.prepare (stagetest::processSpec (48000.0, 64, 2));
-    f.type = StateVariableFilter::lowPass;
-    f.setResonance (0.707f);
-    f.setCutoff (1000.0f);
-    f.setRampSeconds (0.25);
-    f.level.setCurrentAndTargetValue (0.0f);
-    f.level.setTargetValue (1.0f);
-
-    constexpr int n = 64;
-    const auto out = stagetest::runStereo (f, stagetest::constant (n, 1.0f), stagetest::constant (n, 1.0f), n);
-
-    for (int i = 0; i < n; ++i)
+    // both channels and drawn per sample frame: with mix 0 the output is
+    // level * x, channel 0 at sample i taking draw 2i + 1 and channel 1 draw
+    // 2i + 2, whether the samples come in one block or in pieces.
+    for (const auto blockSize : { 1, 7, 64 })
     {
-        EXPECT_NEAR (out.left[(size_t) i], (float) (i + 1) / 12000.0f, 1.0e-6f) << "sample " << i;
-        EXPECT_NEAR (out.right[(size_t) i], (float) (n + i + 1) / 12000.0f, 1.0e-6f) << "sample " << i;
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        StateVariableFilter f;
+        f.prepare (stagetest::processSpec (48000.0, 64, 2));
+        f.type = StateVariableFilter::lowPass;
+        f.setResonance (0.707f);
+        f.setCutoff (1000.0f);
+        f.setRampSeconds (0.25);
+        f.level.setCurrentAndTargetValue (0.0f);
+        f.level.setTargetValue (1.0f);
+
+        constexpr int n = 64;
+        const auto out = stagetest::runStereo (f, stagetest::constant (n, 1.0f), stagetest::constant (n, 1.0f), blockSize);
+
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_NEAR (out.left[(size_t) i], (float) (2 * i + 1) / 12000.0f, 1.0e-6f) << "sample " << i;
+            EXPECT_NEAR (out.right[(size_t) i], (float) (2 * i + 2) / 12000.0f, 1.0e-6f) << "sample " << i;
+        }
     }
 }
 

@@ -284,7 +284,9 @@ a state.
       P is an index (0, 1, ...), a parameter ID (hp_parameter), a VST3
       parameter id as --list shows it, written vst3:ID, or a display name
       that only one parameter has; "index:", "id:" or "name:" in front
-      forces that reading.
+      forces that reading. The host's own bypass is the parameter
+      "Bypass" (the last one), so --at N Bypass=On bypasses the plug-in
+      from sample N and --at N Bypass=Off ends it.
 
   --input FILE.wav          audio to render, at the file's own rate
   --generate SIGNAL         sine:HZ:SECONDS[:GAIN], impulse:SECONDS[:GAIN]
