@@ -57,8 +57,9 @@ namespace
 
         void SetUp() override
         {
+            // One directory per case: ctest runs the cases as parallel processes.
             directory = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zorv-preset-test", "", false);
+                            .getChildFile ("zorv-preset-test-" + juce::Uuid().toString());
             ASSERT_TRUE (directory.createDirectory());
         }
 

@@ -66,8 +66,10 @@ namespace toolbartest
     void ToolBarTest::SetUp()
     {
         processor = std::make_unique<BRNAudioPluginProcessor>();
+        // ctest runs the cases as parallel processes: a name of this process's
+        // own, so that two cases never share (or delete) one scratch tree.
         scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zorv-toolbar-test", "", false);
+                      .getChildFile ("zorv-toolbar-test-" + juce::Uuid().toString());
         ASSERT_TRUE (scratch.createDirectory());
         factoryDir = scratch.getChildFile ("factory");
         userDir = scratch.getChildFile ("user");
