@@ -53,15 +53,38 @@ ZorvLookAndFeel::ZorvLookAndFeel()
 }
 
 //==============================================================================
+namespace
+{
+    // The two embedded faces, parsed once and shared by every editor of every
+    // instance. They go with the framework's other shared objects when the
+    // module shuts the framework down, so no glyph they cached outlives it.
+    class EmbeddedTypefaces : public juce::DeletedAtShutdown
+    {
+    public:
+        EmbeddedTypefaces() = default;
+
+        ~EmbeddedTypefaces() override
+        {
+            clearSingletonInstance();
+            roboto = nullptr;
+            jura = nullptr;
+        }
+
+        juce::Typeface::Ptr jura = juce::Typeface::createSystemTypefaceFor (BinaryData::JuraRegular_font,
+                                                                            (size_t) BinaryData::JuraRegular_fontSize);
+        juce::Typeface::Ptr roboto = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoLight_font,
+                                                                              (size_t) BinaryData::RobotoLight_fontSize);
+
+        JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
+}
+
 juce::Typeface::Ptr ZorvLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
-    // Parsed once per process and shared by every editor of every instance.
-    static juce::Typeface::Ptr juraTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::JuraRegular_font,
-                                                                                       (size_t) BinaryData::JuraRegular_fontSize);
-    static juce::Typeface::Ptr robotoTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoLight_font,
-                                                                                         (size_t) BinaryData::RobotoLight_fontSize);
-
-    return font.getTypefaceName() == "Roboto" ? robotoTypeface : juraTypeface;
+    auto* faces = EmbeddedTypefaces::getInstance();
+    return font.getTypefaceName() == "Roboto" ? faces->roboto : faces->jura;
 }
 
 juce::Font ZorvLookAndFeel::embeddedFont (const juce::Font& request)

@@ -56,6 +56,14 @@ namespace integration
         run.exitCode = exitCodeOf (std::system (command.toRawUTF8()));
         run.out = linesOf (out.getFile());
         run.err = linesOf (err.getFile());
+
+        // A debug build of the framework (the sanitizer build's) announces its
+        // version on stderr when it starts, in the host and in the module;
+        // that line says nothing about the run.
+        for (int i = run.err.size(); --i >= 0;)
+            if (run.err[i] == juce::SystemStats::getJUCEVersion())
+                run.err.remove (i);
+
         return run;
     }
 

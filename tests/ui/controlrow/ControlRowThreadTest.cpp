@@ -173,7 +173,16 @@ TEST_F (RowThreads, StateLoadsAndAmountAutomationWithTheLatchOn)
     loads.finish();
 
     rowtest::onWorker ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
-    pump (200);
+
+    // The last load settles both knobs on one value, however long a loaded
+    // machine keeps the message loop waiting.
+    EXPECT_TRUE (rowtest::pumpUntil ([&]
+    {
+        return get (ParameterIds::drive) == get (ParameterIds::zorv)
+            && (float) widget<juce::Slider> ("zorv_panel", "zorv_slider").getValue() == get (ParameterIds::drive)
+            && (float) widget<juce::Slider> ("distortion_panel", "drive_slider").getValue() == get (ParameterIds::drive);
+    }));
+    pump (50);
     expectNoOffThreadComponentUse (recorder);
 
     const auto drive = get (ParameterIds::drive);

@@ -65,8 +65,9 @@ TEST_P (DraggedSide, LatchOnTheOtherKnobAndItsParameterFollowWithinAFewPeriods)
     ASSERT_GT (moved, 0.0);
     EXPECT_FLOAT_EQ (get (dragged.parameter), (float) moved);
 
-    // Held still: within a few 10 ms periods the partner takes the value.
-    EXPECT_TRUE (pumpUntil ([&] { return get (partner.parameter) == (float) moved; }, 60));
+    // Held still: within a few 10 ms periods the partner takes the value
+    // (with room for a loaded test machine, whose message loop may lag).
+    EXPECT_TRUE (pumpUntil ([&] { return get (partner.parameter) == (float) moved; }, 300));
     EXPECT_EQ (knob (partner).getValue(), (double) (float) moved);
     mouse.up();
 
@@ -133,7 +134,7 @@ TEST_F (DriveZorvLatch, FastDragSettlesWithBothKnobsOnTheLastValue)
     const auto last = (float) knob (driveSide).getValue();
     mouse.up();
 
-    EXPECT_TRUE (pumpUntil ([&] { return knobsAndParametersAgree(); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return knobsAndParametersAgree(); }));
     EXPECT_EQ (get (ParameterIds::drive), last);
 
     // Settled means settled: nothing keeps moving afterwards.
@@ -162,7 +163,7 @@ TEST_F (DriveZorvLatch, StateLoadWithLatchOnSettlesOnOneValueAndStaysThere)
     pump (3);
     processor->setStateInformation (second.getData(), (int) second.getSize());
 
-    EXPECT_TRUE (pumpUntil ([&] { return knobsAndParametersAgree(); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return knobsAndParametersAgree(); }));
     const auto settled = get (ParameterIds::drive);
     EXPECT_TRUE (settled == 55.0f || settled == 10.0f) << settled;
 

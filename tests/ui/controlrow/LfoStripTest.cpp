@@ -66,7 +66,7 @@ TEST_F (LfoStrip, HostWaveformSelectsTheButtonWithoutTouchingLfoType)
     processor->lfoType[k] = 1;
 
     rowtest::onWorker ([this] { set (ParameterIds::lfoType (k), 2.0f); });
-    EXPECT_TRUE (pumpUntil ([this] { return selectedWaveform() == 2; }, 200));
+    EXPECT_TRUE (pumpUntil ([this] { return selectedWaveform() == 2; }));
     EXPECT_EQ (processor->lfoType[k].load(), 1);
 
     set (ParameterIds::lfoType (k), 1.5f); // truncated: square
@@ -179,7 +179,7 @@ TEST_F (LfoStrip, RateKnobSwapsWithTheNoteValueKnobWhenSyncTurnsOn)
 
     const auto expectShown = [&] (bool syncedShown, const char* when)
     {
-        EXPECT_TRUE (pumpUntil ([&] { return synced.isVisible() == syncedShown; }, 100)) << when;
+        EXPECT_TRUE (pumpUntil ([&] { return synced.isVisible() == syncedShown; })) << when;
         EXPECT_EQ (synced.isEnabled(), syncedShown) << when;
         EXPECT_EQ (free.isVisible(), ! syncedShown) << when;
         EXPECT_EQ (free.isEnabled(), ! syncedShown) << when;
@@ -207,11 +207,11 @@ TEST_F (LfoStrip, LedFollowsTheIndicator)
     EXPECT_EQ (led.getState(), juce::Button::buttonNormal);
 
     processor->lfoTick[k] = 1;
-    EXPECT_TRUE (pumpUntil ([&] { return led.getState() == juce::Button::buttonDown; }, 100));
+    EXPECT_TRUE (pumpUntil ([&] { return led.getState() == juce::Button::buttonDown; }));
     EXPECT_EQ (part ("lfo_led").getToggleState(), false) << "the LED shows, it does not switch";
 
     processor->lfoTick[k] = 0;
-    EXPECT_TRUE (pumpUntil ([&] { return led.getState() == juce::Button::buttonNormal; }, 100));
+    EXPECT_TRUE (pumpUntil ([&] { return led.getState() == juce::Button::buttonNormal; }));
 }
 
 TEST_F (LfoStrip, OnSwitchFollowsClicksAndAutomation)
@@ -224,7 +224,7 @@ TEST_F (LfoStrip, OnSwitchFollowsClicksAndAutomation)
     EXPECT_EQ (get (ParameterIds::lfoSwitch (k)), 1.0f);
 
     rowtest::onWorker ([this] { set (ParameterIds::lfoSwitch (k), 0.0f); });
-    EXPECT_TRUE (pumpUntil ([&] { return ! onSwitch.getToggleState(); }, 100));
+    EXPECT_TRUE (pumpUntil ([&] { return ! onSwitch.getToggleState(); }));
     pump (5);
     EXPECT_FALSE (onSwitch.getToggleState());
 }

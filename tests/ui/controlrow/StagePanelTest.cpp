@@ -110,7 +110,7 @@ TEST_P (OnSwitch, HostAutomationWhileOpenHandsTheSameTarget)
     stage.request (*processor) = -1.0f;
 
     rowtest::onWorker ([&] { set (stage.onParameter, 1.0f); });
-    EXPECT_TRUE (pumpUntil ([&] { return stage.request (*processor).load() == 1.0f; }, 200));
+    EXPECT_TRUE (pumpUntil ([&] { return stage.request (*processor).load() == 1.0f; }));
     EXPECT_TRUE (widget<juce::Button> (stage.panel, stage.switchName).getToggleState());
 
     set (stage.onParameter, 0.0f);
@@ -164,12 +164,12 @@ TEST_F (EnvelopeFollower, FollowsAutomationFromTheAudioThread)
     openRow();
 
     rowtest::onWorker ([this] { set (ParameterIds::envelopeFollower, 1.0f); });
-    EXPECT_TRUE (pumpUntil ([this] { return button().getToggleState(); }, 200));
+    EXPECT_TRUE (pumpUntil ([this] { return button().getToggleState(); }));
     pump (5);
     expectFollower (true, "automated on");
 
     rowtest::onWorker ([this] { set (ParameterIds::envelopeFollower, 0.0f); });
-    EXPECT_TRUE (pumpUntil ([this] { return ! button().getToggleState(); }, 200));
+    EXPECT_TRUE (pumpUntil ([this] { return ! button().getToggleState(); }));
     pump (5);
     expectFollower (false, "automated off");
 }
