@@ -302,9 +302,12 @@ a state.
   --playing | --stopped
 
   --editor-snapshot FILE    open the plug-in's editor in a window on the X
-                            display, let it paint, and write what the screen
-                            shows of it as a PNG file; prints "editor WxH",
-                            the size of the plug-in's own window
+                            display, after the render, let it paint for a
+                            second, and write what the screen shows of it as
+                            a PNG file; prints "editor WxH", the size of the
+                            plug-in's own window. A render before it plays in
+                            real time with the message loop turning, as in a
+                            DAW, so that the displays show its end
   --editor-size WxH         before the snapshot, ask for this window size as
                             a user dragging the window's corner would
   --editor-cycles N         open and close the editor N times while another

@@ -77,8 +77,12 @@ namespace zorvhost
             if (options.playHead)
                 playHead.emplace (*options.playHead, input.sampleRate);
 
+            // Before a snapshot the sound plays as in a DAW, so that the
+            // analyser, which takes a new frame only once its timer has drawn
+            // the last, ends on the sound's last moments, not its first.
             const auto output = render (plugin.instance(), input, numOutputChannels (options.layout), options.blockSize,
-                                        std::move (automation), playHead ? &*playHead : nullptr);
+                                        std::move (automation), playHead ? &*playHead : nullptr,
+                                        options.editorSnapshot.has_value());
             writeWav (*options.output, output);
         }
 

@@ -45,7 +45,7 @@ namespace zorvhost
     }
 
     Audio render (juce::AudioProcessor& processor, const Audio& input, int numOutputChannels, int blockSize,
-                  std::vector<ResolvedChange> automation, TransportPlayHead* playHead)
+                  std::vector<ResolvedChange> automation, TransportPlayHead* playHead, bool inRealTime)
     {
         const auto total = input.samples.getNumSamples();
         const auto bufferChannels = juce::jmax (input.samples.getNumChannels(), numOutputChannels);
@@ -56,6 +56,7 @@ namespace zorvhost
         AutomationQueue queue (std::move (automation));
 
         processor.setPlayHead (playHead);
+        const auto startMs = juce::Time::currentTimeMillis();
 
         for (int position = 0; position < total;)
         {
@@ -75,6 +76,14 @@ namespace zorvhost
                 playHead->advance (length);
 
             position += length;
+
+            // Against the clock from the start, so that rounding does not add up.
+            if (inRealTime)
+            {
+                const auto due = startMs + (juce::int64) (1000.0 * position / input.sampleRate);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (
+                    (int) juce::jmax ((juce::int64) 0, due - juce::Time::currentTimeMillis()));
+            }
         }
 
         processor.setPlayHead (nullptr);
