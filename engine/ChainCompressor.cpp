@@ -72,6 +72,7 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     // Every sample waits for the one before through the fed-back value, so
     // the loop keeps it, the detector states and the constants in registers,
     // the two channels side by side in lanes 0 and 1.
+    const auto limit = simd::splat (threshold);
     const auto inverse = simd::splat (thresholdInverse);
     const auto attack = simd::splat (envelope.attack);
     const auto release = simd::splat (envelope.release);
@@ -84,6 +85,10 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     float* left = block.getChannelPointer (0);
     float* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
+    // At ratio 2 the gain (env / threshold)^-1/2 is one reciprocal square
+    // root, within a unit in the last place of the power.
+    const auto squareRootLaw = exponent == -0.5f;
+
     for (size_t i = 0; i < numSamples; ++i)
     {
         const auto x = simd::set (left[i], right != nullptr ? right[i] : 0.0f);
@@ -91,10 +96,20 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
         const auto coefficient = simd::ifGreater (detected, state, attack, release);
         state = detected + coefficient * (state - detected);
 
-        const auto over = state * inverse;
-        const auto g0 = simd::lane0 (state) < threshold ? 1.0f : std::pow (simd::lane0 (over), exponent);
-        const auto g1 = simd::lane1 (state) < threshold ? 1.0f : std::pow (simd::lane1 (over), exponent);
-        const auto wet = simd::set (g0, g1) * x;
+        simd::F4 wet;
+
+        if (squareRootLaw)
+        {
+            wet = simd::ifLess (state, limit, x, x / simd::sqrt (state * inverse));
+        }
+        else
+        {
+            const auto over = state * inverse;
+            const auto g0 = simd::lane0 (state) < threshold ? 1.0f : std::pow (simd::lane0 (over), exponent);
+            const auto g1 = simd::lane1 (state) < threshold ? 1.0f : std::pow (simd::lane1 (over), exponent);
+            wet = simd::set (g0, g1) * x;
+        }
+
         fedBack = wet;
         const auto y = wet * wetGain + dryGain * x;
         left[i] = simd::lane0 (y);

@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xeaa3163a57055fbbull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x21999967b56e98c9ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xbef556069ca2dae1ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x7dc6b096f69630b0ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x056fab70a645998bull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xc03229280d497081ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xcd7374a05470be14ull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0xe7694b6eb6ce9a3full },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x05fb49f8a9ef5c8bull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xe5e8ab4653a8ff7full },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0x80950235a6a67be4ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x66abc9cb7e1ad676ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x5b9e4b631a223842ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x0645bbe122ec7350ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4ac5fb6485ee90feull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe62ce6361e393744ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x607b11f40aad99dfull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0x9cf5bec26b1f9aa4ull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x79cf5e969d3cb667ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x12e47b9bf221125full },
     };
 }
 
