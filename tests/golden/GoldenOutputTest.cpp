@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0x80950235a6a67be4ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x66abc9cb7e1ad676ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x5b9e4b631a223842ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x0645bbe122ec7350ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4ac5fb6485ee90feull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe62ce6361e393744ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x607b11f40aad99dfull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0x9cf5bec26b1f9aa4ull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x79cf5e969d3cb667ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x12e47b9bf221125full },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xac7e4ed709bdb4b0ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0xfa7a949ba84f4a46ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xe34467f1e3282b18ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xa0dd717934ee91e0ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xeb48556631d8387bull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x18e18e2cb15375cfull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xc86f367eefa0d8a1ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0x6e3923a9590cb818ull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x6b6e7c3a92249451ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x41a04c88e2b5227full },
     };
 }
 
