@@ -3,6 +3,7 @@
 // chain running at that factor can beat.
 
 #include "engine/PluginProcessor.h"
+#include "unit/ReferenceChain.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -10,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <string>
 #include <random>
 
 namespace
@@ -159,6 +162,37 @@ namespace
         state.counters["samples"] = blockSize;
     }
 
+    // The plain chain of the accuracy test at x1 with the heavy settings: what
+    // the stages cost written straight from their formulas.
+    void referenceBenchmark (benchmark::State& state, int channels)
+    {
+        const auto blockSize = (int) state.range (1);
+        auto processor = makeProcessor (channels, 0, blockSize);
+        applyHeavy (*processor);
+        juce::AudioBuffer<float> input (channels, blockSize), buffer (channels, blockSize);
+        std::mt19937 random (7u);
+        fillNoise (input, random, 0.5f);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 64; ++i)
+        {
+            buffer.makeCopyOf (input, true);
+            processor->processBlock (buffer, midi);
+        }
+
+        ReferenceChain plain (*processor);
+        plain.takeTargets (*processor);
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (input, true);
+            plain.process (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        state.counters["samples"] = blockSize;
+    }
+
     void registerAll()
     {
         const auto addArgs = [] (benchmark::internal::Benchmark* b)
@@ -168,12 +202,16 @@ namespace
                     b->Args ({ factor, block });
 
             b->ArgNames ({ "factor", "block" });
+            // CPU time of this thread: other work on a loaded machine does not count.
+            b->MeasureProcessCPUTime();
         };
 
         for (const auto channels : { 2, 1 })
         {
             const std::string layout = channels == 2 ? "stereo" : "mono";
             addArgs (benchmark::RegisterBenchmark (("floor/" + layout).c_str(), floorBenchmark, channels));
+            benchmark::RegisterBenchmark (("reference/" + layout).c_str(), referenceBenchmark, channels)
+                ->Args ({ 0, 64 })->Args ({ 0, 512 })->ArgNames ({ "factor", "block" })->MeasureProcessCPUTime();
 
             for (int s = 0; s < 4; ++s)
                 addArgs (benchmark::RegisterBenchmark ((std::string (settingNames[s]) + "/" + layout).c_str(),
@@ -196,7 +234,7 @@ namespace
                     continue;
 
                 const auto samples = run.counters.count ("samples") != 0 ? (double) run.counters.at ("samples") : 1.0;
-                const auto nanoseconds = run.GetAdjustedRealTime() * nanosecondsPer (run.time_unit);
+                const auto nanoseconds = run.GetAdjustedCPUTime() * nanosecondsPer (run.time_unit);
                 medians[run.run_name.function_name + "/" + run.run_name.args] = nanoseconds / samples;
             }
         }
@@ -204,7 +242,8 @@ namespace
         void Finalize() override
         {
             ConsoleReporter::Finalize();
-            std::printf ("\n%-10s %-7s %-7s %-6s %14s %10s\n", "setting", "layout", "factor", "block", "ns/sample", "x floor");
+            std::printf ("\nCPU time, machine: %s\n", machineName().c_str());
+            std::printf ("%-10s %-7s %-7s %-6s %14s %10s\n", "setting", "layout", "factor", "block", "ns/sample", "ratio");
 
             for (const auto* layout : { "stereo", "mono" })
                 for (int s = 0; s < 4; ++s)
@@ -213,7 +252,8 @@ namespace
                         {
                             const auto args = "factor:" + std::to_string (factor) + "/block:" + std::to_string (block);
                             const auto key = std::string (settingNames[s]) + "/" + layout + "/" + args;
-                            const auto floorKey = std::string ("floor/") + layout + "/" + args;
+                            // x1 has no oversampler to speak of: its ratio is to the plain chain.
+                            const auto floorKey = std::string (factor == 0 ? "reference/" : "floor/") + layout + "/" + args;
 
                             if (medians.count (key) == 0 || medians.count (floorKey) == 0)
                                 continue;
@@ -221,9 +261,40 @@ namespace
                             std::printf ("%-10s %-7s x%-6d %-6d %14.2f %10.2f\n", settingNames[s], layout, 1 << factor,
                                          block, medians[key], medians[key] / medians[floorKey]);
                         }
+
+            // The README's table: stereo, blocks of 512.
+            std::printf ("\n| setting | x1 (to the plain chain) | x2 | x4 | x8 | x16 |\n|---|---|---|---|---|---|\n");
+
+            for (int s = 0; s < 4; ++s)
+            {
+                std::printf ("| %s |", settingNames[s]);
+
+                for (int factor = 0; factor <= 4; ++factor)
+                {
+                    const auto args = "factor:" + std::to_string (factor) + "/block:512";
+                    const auto key = std::string (settingNames[s]) + "/stereo/" + args;
+                    const auto floorKey = std::string (factor == 0 ? "reference/" : "floor/") + "stereo/" + args;
+                    const auto known = medians.count (key) != 0 && medians.count (floorKey) != 0;
+                    std::printf (known ? " %.2f |" : " - |", known ? medians[key] / medians[floorKey] : 0.0);
+                }
+
+                std::printf ("\n");
+            }
         }
 
     private:
+        static std::string machineName()
+        {
+            std::ifstream cpuinfo ("/proc/cpuinfo");
+            std::string line;
+
+            while (std::getline (cpuinfo, line))
+                if (line.rfind ("model name", 0) == 0)
+                    return line.substr (line.find (':') + 2);
+
+            return "unknown";
+        }
+
         static double nanosecondsPer (benchmark::TimeUnit unit)
         {
             switch (unit)
@@ -231,6 +302,7 @@ namespace
                 case benchmark::kSecond:      return 1.0e9;
                 case benchmark::kMillisecond: return 1.0e6;
                 case benchmark::kMicrosecond: return 1.0e3;
+                case benchmark::kNanosecond:  return 1.0;
                 default:                      return 1.0;
             }
         }

@@ -1,4 +1,5 @@
 #include "engine/ChainCompressor.h"
+#include "engine/Simd.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@ ChainCompressor::ChainCompressor()
 void ChainCompressor::prepare (const juce::dsp::ProcessSpec& processSpec, int oversamplingFactor)
 {
     sampleRate = processSpec.sampleRate;
-    envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
     envelope.reset();
 
     // The detector hears every oversampled sample, so its coefficients are
@@ -64,29 +64,66 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     if (! enabled)
         return;
 
+    const auto channels = std::min<size_t> (numChannels, lastWet.size());
+
+    if (channels == 0)
+        return;
+
     // Every sample waits for the one before through the fed-back value, so
-    // the loop keeps it, and the constants, in registers rather than members.
-    const auto limit = threshold;
-    const auto inverse = thresholdInverse;
+    // the loop keeps it, the detector states and the constants in registers,
+    // the two channels side by side in lanes 0 and 1.
+    const auto limit = simd::splat (threshold);
+    const auto inverse = simd::splat (thresholdInverse);
+    const auto attack = simd::splat (envelope.attack);
+    const auto release = simd::splat (envelope.release);
+    const auto zero = simd::splat (0.0f);
+    const auto wetGain = simd::splat (m);
+    const auto dryGain = simd::splat (1.0f - m);
+    auto fedBack = simd::set (lastWet[0], channels > 1 ? lastWet[1] : 0.0f);
+    auto state = simd::set (envelope.state[0], channels > 1 ? envelope.state[1] : 0.0f);
 
-    for (size_t ch = 0; ch < std::min<size_t> (numChannels, lastWet.size()); ++ch)
+    float* left = block.getChannelPointer (0);
+    float* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
+
+    // At ratio 2 the gain (env / threshold)^-1/2 is one reciprocal square
+    // root, within a unit in the last place of the power.
+    const auto squareRootLaw = exponent == -0.5f;
+
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        auto* samples = block.getChannelPointer (ch);
-        auto fedBack = lastWet[ch];
+        const auto x = simd::set (left[i], right != nullptr ? right[i] : 0.0f);
+        const auto detected = simd::ifGreater (fedBack, zero, fedBack, zero);
+        const auto coefficient = simd::ifGreater (detected, state, attack, release);
+        state = detected + coefficient * (state - detected);
 
-        for (size_t i = 0; i < numSamples; ++i)
+        simd::F4 wet;
+
+        if (squareRootLaw)
         {
-            const auto x = samples[i];
-            const auto detected = fedBack > 0.0f ? fedBack : 0.0f;
-            const auto env = envelope.processSample ((int) ch, detected);
-            const auto gain = env < limit ? 1.0f : std::pow (env * inverse, exponent);
-            const auto wet = gain * x;
-            fedBack = wet;
-
-            const auto dry = (1.0f - m) * x;
-            samples[i] = wet * m + dry;
+            wet = simd::ifLess (state, limit, x, x / simd::sqrt (state * inverse));
+        }
+        else
+        {
+            const auto over = state * inverse;
+            const auto g0 = simd::lane0 (state) < threshold ? 1.0f : std::pow (simd::lane0 (over), exponent);
+            const auto g1 = simd::lane1 (state) < threshold ? 1.0f : std::pow (simd::lane1 (over), exponent);
+            wet = simd::set (g0, g1) * x;
         }
 
-        lastWet[ch] = fedBack;
+        fedBack = wet;
+        const auto y = wet * wetGain + dryGain * x;
+        left[i] = simd::lane0 (y);
+
+        if (right != nullptr)
+            right[i] = simd::lane1 (y);
+    }
+
+    lastWet[0] = simd::lane0 (fedBack);
+    envelope.state[0] = simd::lane0 (state);
+
+    if (channels > 1)
+    {
+        lastWet[1] = simd::lane1 (fedBack);
+        envelope.state[1] = simd::lane1 (state);
     }
 }

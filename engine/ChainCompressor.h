@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PeakDetector.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -27,7 +29,7 @@ public:
     float threshold = 1.0f;
     float thresholdInverse = 1.0f;
     float ratioInverse = 1.0f;
-    juce::dsp::BallisticsFilter<float> envelope;
+    PeakDetector envelope;
     // Each channel's detector hears its own previous output, so the result
     // does not depend on where the host cuts the blocks.
     std::array<float, 2> lastWet {};

@@ -46,7 +46,9 @@ float Crusher::holdStep (float a, int index)
 
     const auto& rate = rates[juce::jlimit (0, 4, index)];
     const auto exponent = rate.t - (a - 0.0f) * rate.k / 100.0f;
-    return (float) (std::pow (2.0, (double) exponent) - 1.0);
+    // exp2 gives the same floats as pow (2, x) over the exponents the table
+    // reaches (every float from 0.001 to 0.2 checked), at a fraction of the cost.
+    return (float) (std::exp2 ((double) exponent) - 1.0);
 }
 
 float Crusher::quantiserScale (float a)
@@ -98,21 +100,32 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
     const auto steadyStep = steady ? holdStep (amount.getTargetValue(), oversamplingIndex) : 0.0f;
     const auto steadyScale = quantiserScale (amount.getTargetValue());
 
+    // The ramp, the accumulator and the held values live in registers for
+    // the block and go back to the members at its end.
+    auto ramp = amount;
+    auto acc = accumulator;
+    float hold[2] = { held[0], held[1] };
+    const auto dryGain = 1.0f - m;
+
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto a = amount.getNextValue();
-        accumulator += steady ? steadyStep : holdStep (a, oversamplingIndex);
+        const auto a = ramp.getNextValue();
+        acc += steady ? steadyStep : holdStep (a, oversamplingIndex);
 
-        if (accumulator >= 1.0f)
+        if (acc >= 1.0f)
         {
-            accumulator -= 1.0f;
+            acc -= 1.0f;
             const auto scale = steady ? steadyScale : quantiserScale (a);
 
             for (size_t ch = 0; ch < numChannels; ++ch)
-                held[ch] = quantise (channels[ch][i], scale) * m;
+                hold[ch] = quantise (channels[ch][i], scale) * m;
         }
 
         for (size_t ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = (held[ch] + (1.0f - m) * channels[ch][i]) * l;
+            channels[ch][i] = (hold[ch] + dryGain * channels[ch][i]) * l;
     }
+
+    amount = ramp;
+    accumulator = acc;
+    held = { hold[0], hold[1] };
 }

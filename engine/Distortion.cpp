@@ -1,5 +1,8 @@
 #include "engine/Distortion.h"
 #include "engine/LevelRequest.h"
+#include "engine/Simd.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -29,14 +32,68 @@ void Distortion::setRampSeconds (double seconds)
 
 namespace
 {
-    inline float driveGain (float amount) { return 1.0f + (amount - 0.0f) * 49.0f / 100.0f; }
+    using simd::F4;
+    using simd::D2;
 
-    inline float blend (float x, float hardGain, float softGain, float c1, float c2, float m, float l)
+    inline F4 driveGain (F4 amount)
     {
-        const auto hard = juce::jlimit (-1.0f, 1.0f, hardGain * x);
-        const auto soft = std::tanh (softGain * x);
-        const auto y = (float) ((1.0 - (double) c2) * (double) soft + (double) c1 * (double) hard);
-        return (m * y + (1.0f - m) * x) * l;
+        return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (49.0f) / simd::splat (100.0f);
+    }
+
+    // tanh as a ratio of an odd polynomial of degree 13 to an even one of
+    // degree 6, worked out in double precision: within 1.8e-7 of the true
+    // value everywhere (every float from 0 to 12 checked), 1.0 - 2.2e-7 from
+    // the clamp on, at a fraction of the library call's cost and two lanes
+    // at a time.
+    inline D2 tanhApprox (D2 v)
+    {
+        const auto clampAt = simd::splat ((double) 7.99881172180175781f);
+        const auto x = simd::max (simd::splat (0.0) - clampAt, simd::min (clampAt, v));
+        const auto x2 = x * x;
+        const auto c = [] (float k) { return simd::splat ((double) k); };
+
+        auto p = c (-2.76076847742355e-16f);
+        p = p * x2 + c (2.00018790482477e-13f);
+        p = p * x2 + c (-8.60467152213735e-11f);
+        p = p * x2 + c (5.12229709037114e-08f);
+        p = p * x2 + c (1.48572235717979e-05f);
+        p = p * x2 + c (6.37261928875436e-04f);
+        p = p * x2 + c (4.89352455891786e-03f);
+        p = p * x;
+
+        auto q = c (1.19825839466702e-06f);
+        q = q * x2 + c (1.18534705686654e-04f);
+        q = q * x2 + c (2.26843463243900e-03f);
+        q = q * x2 + c (4.89352518554385e-03f);
+        return p / q;
+    }
+
+    // Four samples: the hard and the soft curve blended in double precision,
+    // then the stage's own dry/wet mix and level.
+    inline F4 blend (F4 x, F4 hardGain, F4 softGain, F4 c1, F4 c2, F4 m, F4 dryGain, F4 l)
+    {
+        const auto hard = simd::max (simd::splat (-1.0f), simd::min (simd::splat (1.0f), hardGain * x));
+        const auto v = softGain * x;
+        const auto one = simd::splat (1.0);
+
+        const auto yLow = (one - simd::lowHalf (c2)) * tanhApprox (simd::lowHalf (v)) + simd::lowHalf (c1) * simd::lowHalf (hard);
+        const auto yHigh = (one - simd::highHalf (c2)) * tanhApprox (simd::highHalf (v)) + simd::highHalf (c1) * simd::highHalf (hard);
+        const auto y = simd::toFloats (yLow, yHigh);
+        return (m * y + dryGain * x) * l;
+    }
+
+    inline F4 loadPart (const float* p, size_t n)
+    {
+        float lanes[4] {};
+        std::copy (p, p + n, lanes);
+        return simd::load (lanes);
+    }
+
+    inline void storePart (float* p, size_t n, F4 a)
+    {
+        float lanes[4];
+        simd::store (lanes, a);
+        std::copy (lanes, lanes + n, p);
     }
 }
 
@@ -47,53 +104,72 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
     const auto numChannels = std::min<size_t> (block.getNumChannels(), 2);
-    const auto m = mix.getTargetValue();
-    const auto l = level.getTargetValue();
+    const auto m = simd::splat (mix.getTargetValue());
+    const auto dryGain = simd::splat (1.0f - mix.getTargetValue());
+    const auto l = simd::splat (level.getTargetValue());
+
+    if (numChannels == 0)
+        return;
 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
 
     if (! drive.isSmoothing() && ! crossfade.isSmoothing())
     {
-        // Nothing moves: one gain and one blend for the whole block.
-        const auto gain = driveGain (drive.getTargetValue());
-        const auto c = crossfade.getTargetValue();
+        // Nothing moves: one gain and one blend for the whole block, and
+        // every sample stands alone, four at a time.
+        const auto gain = driveGain (simd::splat (drive.getTargetValue()));
+        const auto c = simd::splat (crossfade.getTargetValue());
 
         for (size_t ch = 0; ch < numChannels; ++ch)
-            for (size_t i = 0; i < numSamples; ++i)
-                channels[ch][i] = blend (channels[ch][i], gain, gain, c, c, m, l);
-
-        return;
-    }
-
-    if (! crossfade.isSmoothing())
-    {
-        // Only the drive moves (an LFO on it, say): its two draws per sample stay.
-        const auto c = crossfade.getTargetValue();
-
-        for (size_t i = 0; i < numSamples; ++i)
         {
-            for (size_t ch = 0; ch < numChannels; ++ch)
-            {
-                const auto hardGain = driveGain (drive.getNextValue());
-                const auto softGain = driveGain (drive.getNextValue());
-                channels[ch][i] = blend (channels[ch][i], hardGain, softGain, c, c, m, l);
-            }
+            auto* samples = channels[ch];
+            size_t i = 0;
+
+            for (; i + 4 <= numSamples; i += 4)
+                simd::store (samples + i, blend (simd::load (samples + i), gain, gain, c, c, m, dryGain, l));
+
+            if (i < numSamples)
+                storePart (samples + i, numSamples - i,
+                           blend (loadPart (samples + i, numSamples - i), gain, gain, c, c, m, dryGain, l));
         }
 
         return;
     }
 
-    // A mono block takes the same formulas as one channel of a stereo block,
-    // so a mono track sounds like either side of a stereo one.
-    for (size_t i = 0; i < numSamples; ++i)
+    // Moving drive or crossfade: per channel sample the drive is drawn
+    // twice and the crossfade twice, sample frame by sample frame, channel 0
+    // first. Four channel samples in that order fill the four lanes: two
+    // frames of a stereo block, four samples of a mono one.
+    auto driveRamp = drive;
+    auto crossfadeRamp = crossfade;
+    const auto total = numSamples * numChannels;
+
+    for (size_t start = 0; start < total; start += 4)
     {
-        for (size_t ch = 0; ch < numChannels; ++ch)
+        const auto n = std::min<size_t> (4, total - start);
+        float d1[4] {}, c1[4] {}, d2[4] {}, c2[4] {}, x[4] {};
+
+        for (size_t k = 0; k < n; ++k)
         {
-            const auto hardGain = driveGain (drive.getNextValue());
-            const auto c1 = crossfade.getNextValue();
-            const auto softGain = driveGain (drive.getNextValue());
-            const auto c2 = crossfade.getNextValue();
-            channels[ch][i] = blend (channels[ch][i], hardGain, softGain, c1, c2, m, l);
+            const auto index = start + k;
+            x[k] = channels[index % numChannels][index / numChannels];
+            d1[k] = driveRamp.getNextValue();
+            c1[k] = crossfadeRamp.getNextValue();
+            d2[k] = driveRamp.getNextValue();
+            c2[k] = crossfadeRamp.getNextValue();
+        }
+
+        float y[4];
+        simd::store (y, blend (simd::load (x), driveGain (simd::load (d1)), driveGain (simd::load (d2)),
+                               simd::load (c1), simd::load (c2), m, dryGain, l));
+
+        for (size_t k = 0; k < n; ++k)
+        {
+            const auto index = start + k;
+            channels[index % numChannels][index / numChannels] = y[k];
         }
     }
+
+    drive = driveRamp;
+    crossfade = crossfadeRamp;
 }

@@ -550,8 +550,7 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
     auto upsampled = oversampler.processSamplesUp (context.getInputBlock());
     juce::dsp::ProcessContextReplacing<float> chain (upsampled);
 
-    dcBlocker.process (chain);
-    highPass.process (chain);
+    StateVariableFilter::processInSeries (dcBlocker, highPass, chain);
 
     const auto runSwitched = [&chain] (auto& stage, const std::atomic<float>* onSwitch)
     {

@@ -1,5 +1,6 @@
 #include "engine/StateVariableFilter.h"
 #include "engine/LevelRequest.h"
+#include "engine/Simd.h"
 
 #include <cmath>
 
@@ -76,77 +77,110 @@ void StateVariableFilter::updateCoefficients()
 
 namespace
 {
-    // One filter step. The dry share and the filter's input take separate
-    // mix values, as two draws from a moving mix ramp give them.
-    inline float filterStep (int filterType, float x, float& z1, float& z2, float g, float h, float R2,
-                             float dryMix, float wetMix, float l)
+    using simd::F4;
+
+    // One filter's ramps, coefficients and integrator states held in locals
+    // for the length of a block, the two channels side by side in lanes 0
+    // and 1. The ramps are shared by the channels and drawn sample frame by
+    // sample frame, channel 0 before channel 1: where a ramp stands at a
+    // given sample then does not depend on how the host cuts the stream.
+    template <size_t lanes>
+    struct Runner
     {
-        const auto dry = (1.0f - dryMix) * x;
-        const auto u = x * wetMix;
-
-        const auto hp = (u - (g + R2) * z1 - z2) * h;
-        const auto bp = g * hp + z1;
-        z1 = g * hp + bp;
-        const auto lp = g * bp + z2;
-        z2 = g * bp + lp;
-
-        const auto y = filterType == StateVariableFilter::highPass ? hp
-                     : (filterType == StateVariableFilter::bandPass ? bp : lp);
-        return l * dry + y;
-    }
-
-    struct ChannelState
-    {
-        float* samples;
-        float z1, z2;
-    };
-
-    // Mix and level standing still: the filter recurrence alone. Both
-    // channels run in one loop, so their two independent recurrences overlap
-    // in the processor instead of waiting on each other.
-    template <int filterType>
-    void filterSteady (ChannelState* channels, size_t numChannels, size_t numSamples,
-                       float g, float h, float R2, float m, float l)
-    {
-        if (numChannels == 2)
+        explicit Runner (StateVariableFilter& f)
+            : filter (f),
+              cutoffRamp (f.cutoffRamp), resonanceRamp (f.resonanceRamp), mix (f.mix), level (f.level),
+              cutoff (f.cutoff), resonance (f.resonance), type (f.type),
+              moving (f.mix.isSmoothing() || f.level.isSmoothing()),
+              g (simd::splat (f.g)), h (simd::splat (f.h)), gR2 (simd::splat (f.g + f.R2)),
+              z1 (simd::set (f.s1[0], lanes > 1 ? f.s1[1] : 0.0f)),
+              z2 (simd::set (f.s2[0], lanes > 1 ? f.s2[1] : 0.0f)),
+              steadyDryGain (simd::splat (1.0f - f.mix.getTargetValue())),
+              steadyWetGain (simd::splat (f.mix.getTargetValue())),
+              steadyLevel (simd::splat (f.level.getTargetValue()))
         {
-            auto& a = channels[0];
-            auto& b = channels[1];
+        }
 
-            for (size_t i = 0; i < numSamples; ++i)
+        ~Runner()
+        {
+            filter.cutoffRamp = cutoffRamp;
+            filter.resonanceRamp = resonanceRamp;
+            filter.mix = mix;
+            filter.level = level;
+            filter.cutoff = cutoff;
+            filter.resonance = resonance;
+            filter.s1[0] = simd::lane0 (z1);
+            filter.s2[0] = simd::lane0 (z2);
+
+            if (lanes > 1)
             {
-                a.samples[i] = filterStep (filterType, a.samples[i], a.z1, a.z2, g, h, R2, m, m, l);
-                b.samples[i] = filterStep (filterType, b.samples[i], b.z1, b.z2, g, h, R2, m, m, l);
+                filter.s1[1] = simd::lane1 (z1);
+                filter.s2[1] = simd::lane1 (z2);
+            }
+        }
+
+        Runner (const Runner&) = delete;
+        Runner& operator= (const Runner&) = delete;
+
+        F4 step (F4 x)
+        {
+            // The dry share and the filter's input take separate mix values,
+            // as two draws from a moving mix ramp give them.
+            auto dryGain = steadyDryGain, wetGain = steadyWetGain, l = steadyLevel;
+
+            if (moving)
+            {
+                float m1[2] {}, m2[2] {}, lv[2] {};
+
+                for (size_t c = 0; c < lanes; ++c)
+                {
+                    cutoff = cutoffRamp.getNextValue();
+                    resonance = resonanceRamp.getNextValue();
+                    m1[c] = mix.getNextValue();
+                    m2[c] = mix.getNextValue();
+                    lv[c] = level.getNextValue();
+                }
+
+                dryGain = simd::splat (1.0f) - simd::set (m1[0], m1[1]);
+                wetGain = simd::set (m2[0], m2[1]);
+                l = simd::set (lv[0], lv[1]);
+            }
+            else
+            {
+                for (size_t c = 0; c < lanes; ++c)
+                {
+                    cutoff = cutoffRamp.getNextValue();
+                    resonance = resonanceRamp.getNextValue();
+                }
             }
 
-            return;
+            const auto dry = dryGain * x;
+            const auto u = x * wetGain;
+
+            const auto hp = (u - gR2 * z1 - z2) * h;
+            const auto bp = g * hp + z1;
+            z1 = g * hp + bp;
+            const auto lp = g * bp + z2;
+            z2 = g * bp + lp;
+
+            const auto y = type == StateVariableFilter::highPass ? hp
+                         : (type == StateVariableFilter::bandPass ? bp : lp);
+            return l * dry + y;
         }
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto& c = channels[ch];
+        StateVariableFilter& filter;
+        juce::SmoothedValue<float> cutoffRamp, resonanceRamp, mix, level;
+        float cutoff, resonance;
+        const int type;
+        const bool moving;
+        const F4 g, h, gR2;
+        F4 z1, z2;
+        const F4 steadyDryGain, steadyWetGain, steadyLevel;
+    };
 
-            for (size_t i = 0; i < numSamples; ++i)
-                c.samples[i] = filterStep (filterType, c.samples[i], c.z1, c.z2, g, h, R2, m, m, l);
-        }
-    }
-
-    // The value a ramp reaches after n more steps, taken one step at a time so
-    // that it lands exactly where per-sample draws would.
-    float advance (juce::SmoothedValue<float>& ramp, size_t n, float current)
+    size_t channelsToRun (const juce::dsp::AudioBlock<float>& block, const StateVariableFilter& f)
     {
-        if (n == 0)
-            return current;
-
-        if (! ramp.isSmoothing())
-            return ramp.getTargetValue();
-
-        auto value = current;
-
-        for (size_t i = 0; i < n; ++i)
-            value = ramp.getNextValue();
-
-        return value;
+        return std::min<size_t> ({ block.getNumChannels(), f.s1.size(), f.s2.size(), 2 });
     }
 }
 
@@ -156,64 +190,76 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
-    const auto numChannels = std::min<size_t> ({ block.getNumChannels(), s1.size(), 2 });
+    const auto numChannels = channelsToRun (block, *this);
 
-    if (! mix.isSmoothing() && ! level.isSmoothing())
+    if (numChannels == 0)
+        return;
+
+    float* left = block.getChannelPointer (0);
+
+    if (numChannels == 1)
     {
-        ChannelState channels[2] {};
+        Runner<1> one (*this);
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            channels[ch] = { block.getChannelPointer (ch), s1[ch], s2[ch] };
+        for (size_t i = 0; i < numSamples; ++i)
+            left[i] = simd::lane0 (one.step (simd::set (left[i], 0.0f)));
 
-        const auto m = mix.getTargetValue();
-        const auto l = level.getTargetValue();
-
-        switch (type)
-        {
-            case highPass: filterSteady<highPass> (channels, numChannels, numSamples, g, h, R2, m, l); break;
-            case bandPass: filterSteady<bandPass> (channels, numChannels, numSamples, g, h, R2, m, l); break;
-            default:       filterSteady<lowPass>  (channels, numChannels, numSamples, g, h, R2, m, l); break;
-        }
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            s1[ch] = channels[ch].z1;
-            s2[ch] = channels[ch].z2;
-        }
-
-        // The coefficients stay fixed for the block, so the cutoff and
-        // resonance ramps only need to reach the values that per-sample draws
-        // on every channel would leave.
-        cutoff = advance (cutoffRamp, numSamples * numChannels, cutoff);
-        resonance = advance (resonanceRamp, numSamples * numChannels, resonance);
         return;
     }
 
-    // The ramps are shared by the channels and drawn sample frame by sample
-    // frame, channel 0 before channel 1: where a ramp stands at a given sample
-    // then does not depend on how the host cuts the stream into blocks.
-    ChannelState channels[2] {};
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        channels[ch] = { block.getChannelPointer (ch), s1[ch], s2[ch] };
+    float* right = block.getChannelPointer (1);
+    Runner<2> one (*this);
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto& c = channels[ch];
-            cutoff = cutoffRamp.getNextValue();
-            resonance = resonanceRamp.getNextValue();
+        const auto y = one.step (simd::set (left[i], right[i]));
+        left[i] = simd::lane0 (y);
+        right[i] = simd::lane1 (y);
+    }
+}
 
-            const auto m1 = mix.getNextValue();
-            const auto m2 = mix.getNextValue();
-            c.samples[i] = filterStep (type, c.samples[i], c.z1, c.z2, g, h, R2, m1, m2, level.getNextValue());
-        }
+void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                           const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    // Two filters in one pass: the second one's recurrence runs while the
+    // first one's next sample is worked out. Nothing is shared between them,
+    // so the output is the same as from two passes.
+    takeLevelRequest (first.levelRequest, first.level);
+    takeLevelRequest (second.levelRequest, second.level);
+
+    auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min (channelsToRun (block, first), channelsToRun (block, second));
+
+    if (numChannels != channelsToRun (block, first) || numChannels != channelsToRun (block, second))
+    {
+        first.process (context);
+        second.process (context);
+        return;
     }
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    if (numChannels == 0)
+        return;
+
+    float* left = block.getChannelPointer (0);
+
+    if (numChannels == 1)
     {
-        s1[ch] = channels[ch].z1;
-        s2[ch] = channels[ch].z2;
+        Runner<1> a (first), b (second);
+
+        for (size_t i = 0; i < numSamples; ++i)
+            left[i] = simd::lane0 (b.step (a.step (simd::set (left[i], 0.0f))));
+
+        return;
+    }
+
+    float* right = block.getChannelPointer (1);
+    Runner<2> a (first), b (second);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto y = b.step (a.step (simd::set (left[i], right[i])));
+        left[i] = simd::lane0 (y);
+        right[i] = simd::lane1 (y);
     }
 }

@@ -27,6 +27,10 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // first.process, then second.process, in one pass over the block.
+    static void processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                 const juce::dsp::ProcessContextReplacing<float>& context);
+
     // Message thread: the low-pass on switch hands over a new dry level.
     void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
 

@@ -1,5 +1,8 @@
 #include "engine/WaveReflector.h"
 #include "engine/LevelRequest.h"
+#include "engine/Simd.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -26,25 +29,42 @@ void WaveReflector::setRampSeconds (double seconds)
 
 namespace
 {
-    // Rounds to the nearest integer, ties to even, as nearbyint does in the
-    // default rounding mode, without the library call that saves and restores
-    // the floating-point state for every sample.
-    inline float roundToEven (float v)
+    using simd::F4;
+
+    inline F4 gainFor (F4 amount)
     {
-        constexpr auto twoTo23 = 8388608.0f; // from here on every float is an integer
-        const auto magnitude = std::abs (v);
-
-        if (! (magnitude < twoTo23))
-            return v;
-
-        return std::copysign ((magnitude + twoTo23) - twoTo23, v);
+        return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (9.0f) / simd::splat (100.0f);
     }
 
-    // Triangle wave of period 4 through (0, 0), (1, 1), (2, 0), (3, -1).
-    inline float reflect (float gain, float x)
+    // Triangle wave of period 4 through (0, 0), (1, 1), (2, 0), (3, -1),
+    // blended with the dry sample and scaled by the level. The rounding to
+    // the nearest integer, ties to even, is the one nearbyint does in the
+    // default rounding mode: adding and taking away 2^23 leaves an integer,
+    // and from 2^23 on every float is one already.
+    inline F4 reflect (F4 gain, F4 x, F4 m, F4 dryGain, F4 l)
     {
-        const auto v = gain * x * 0.25f + 0.25f;
-        return (std::abs (v - roundToEven (v)) - 0.25f) * 4.0f;
+        const auto twoTo23 = simd::splat (8388608.0f);
+        const auto quarter = simd::splat (0.25f);
+        const auto v = gain * x * quarter + quarter;
+        const auto magnitude = simd::abs (v);
+        const auto rounded = simd::ifLess (magnitude, twoTo23, simd::copySign ((magnitude + twoTo23) - twoTo23, v), v);
+        const auto y = (simd::abs (v - rounded) - quarter) * simd::splat (4.0f);
+        return (m * y + dryGain * x) * l;
+    }
+
+    // Up to four samples of one channel, the rest of the lanes left at 0.
+    inline F4 loadPart (const float* p, size_t n)
+    {
+        float lanes[4] {};
+        std::copy (p, p + n, lanes);
+        return simd::load (lanes);
+    }
+
+    inline void storePart (float* p, size_t n, F4 a)
+    {
+        float lanes[4];
+        simd::store (lanes, a);
+        std::copy (lanes, lanes + n, p);
     }
 }
 
@@ -55,18 +75,67 @@ void WaveReflector::process (const juce::dsp::ProcessContextReplacing<float>& co
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
     const auto numChannels = std::min<size_t> (block.getNumChannels(), 2);
-    const auto m = mix.getTargetValue();
-    const auto l = level.getTargetValue();
+    const auto m = simd::splat (mix.getTargetValue());
+    const auto dryGain = simd::splat (1.0f - mix.getTargetValue());
+    const auto l = simd::splat (level.getTargetValue());
 
     float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
 
-    for (size_t i = 0; i < numSamples; ++i)
+    if (numChannels == 0)
+        return;
+
+    if (! amount.isSmoothing())
     {
+        // One gain for the block: every sample stands alone, four at a time.
+        const auto gain = gainFor (simd::splat (amount.getTargetValue()));
+
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            const auto x = channels[ch][i];
-            const auto gain = 1.0f + (amount.getNextValue() - 0.0f) * 9.0f / 100.0f;
-            channels[ch][i] = (m * reflect (gain, x) + (1.0f - m) * x) * l;
+            auto* samples = channels[ch];
+            size_t i = 0;
+
+            for (; i + 4 <= numSamples; i += 4)
+                simd::store (samples + i, reflect (gain, simd::load (samples + i), m, dryGain, l));
+
+            if (i < numSamples)
+                storePart (samples + i, numSamples - i, reflect (gain, loadPart (samples + i, numSamples - i), m, dryGain, l));
+        }
+
+        return;
+    }
+
+    // The amount is drawn sample frame by sample frame, channel 0 first.
+    auto ramp = amount;
+
+    if (numChannels == 1)
+    {
+        auto* samples = channels[0];
+
+        for (size_t i = 0; i < numSamples; i += 4)
+        {
+            const auto n = std::min<size_t> (4, numSamples - i);
+            float amounts[4] {};
+
+            for (size_t k = 0; k < n; ++k)
+                amounts[k] = ramp.getNextValue();
+
+            storePart (samples + i, n, reflect (gainFor (simd::load (amounts)), loadPart (samples + i, n), m, dryGain, l));
         }
     }
+    else
+    {
+        auto* left = channels[0];
+        auto* right = channels[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto a0 = ramp.getNextValue();
+            const auto a1 = ramp.getNextValue();
+            const auto y = reflect (gainFor (simd::set (a0, a1)), simd::set (left[i], right[i]), m, dryGain, l);
+            left[i] = simd::lane0 (y);
+            right[i] = simd::lane1 (y);
+        }
+    }
+
+    amount = ramp;
 }

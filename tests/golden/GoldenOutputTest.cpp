@@ -123,16 +123,16 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xeaa3163a57055fbbull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x21999967b56e98c9ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xbef556069ca2dae1ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x7dc6b096f69630b0ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x056fab70a645998bull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xc03229280d497081ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xcd7374a05470be14ull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0xe7694b6eb6ce9a3full },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x05fb49f8a9ef5c8bull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xe5e8ab4653a8ff7full },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xac7e4ed709bdb4b0ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0xfa7a949ba84f4a46ull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xe34467f1e3282b18ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xa0dd717934ee91e0ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xeb48556631d8387bull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x18e18e2cb15375cfull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xc86f367eefa0d8a1ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0x6e3923a9590cb818ull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x6b6e7c3a92249451ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x41a04c88e2b5227full },
     };
 }
 
