@@ -600,14 +600,14 @@ bool BRNAudioPluginProcessor::canRunFused (const juce::dsp::AudioBlock<float>& u
 // recurrence alone would keep the processor waiting, the stages go through
 // the block together, one sample frame at a time, and their dependency
 // chains run alongside each other:
-// - the low-pass, the compressor (whose fed-back gain is the longest chain)
-//   and the width, always;
+// - the crusher while its amount stands still, the low-pass, the compressor
+//   (whose fed-back gain is the longest chain) and the width, always;
 // - the blocker, the high-pass, the drive and the reflection while the drive
 //   moves (its ramps are drawn one by one anyway). With the drive standing
 //   still, the two curves run four samples at a time in passes of their own,
 //   which costs less than taking them frame by frame.
-// The crusher runs alone between them: its moving amount calls into the
-// library, and any call in a fused loop makes the compiler keep the other
+// A moving crusher runs alone between the two: it calls into the library
+// per sample, and any call in a fused loop makes the compiler keep the other
 // stages' states in memory instead of registers.
 void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
 {
@@ -685,15 +685,25 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
         runSwitched (waveReflector, parameters.zorvOn);
     }
 
-    runSwitched (crusher, parameters.crushOn);
+    const auto crushSteady = ! crusher.amount.isSmoothing();
+    auto crushOn = false;
+
+    if (crushSteady)
+        crushOn = switchOn (crusher, parameters.crushOn);
+    else
+        runSwitched (crusher, parameters.crushOn);
 
     const auto lowPassOn = switchOn (lowPass, parameters.lpOn);
     const auto compressOn = compressor.enable.getTargetValue() != 0.0f;
 
     {
+        std::optional<Crusher::SteadyRunner> crush;
         std::optional<StateVariableFilter::Runner<2>> low;
         std::optional<ChainCompressor::Runner> compress;
         StereoWidth::Runner width (stereoWidth);
+
+        if (crushOn)
+            crush.emplace (crusher);
 
         if (lowPassOn)
             low.emplace (lowPass);
@@ -704,6 +714,9 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
         for (size_t i = 0; i < numSamples; ++i)
         {
             auto x = simd::set (left[i], right[i]);
+
+            if (crush)
+                x = crush->step (x);
 
             if (low)
                 x = low->step (x);
@@ -716,6 +729,9 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
             right[i] = simd::lane1 (x);
         }
     }
+
+    if (crushOn)
+        crusher.level.setTargetValue (1.0f);
 
     if (lowPassOn)
         lowPass.level.setTargetValue (1.0f);
