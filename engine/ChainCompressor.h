@@ -2,6 +2,8 @@
 
 #include "engine/PeakDetector.h"
 
+#include "engine/Simd.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -26,6 +28,9 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // Steps one stereo sample frame at a time (the chain's fused pass uses it).
+    struct Runner;
+
     float threshold = 1.0f;
     float thresholdInverse = 1.0f;
     float ratioInverse = 1.0f;
@@ -41,4 +46,70 @@ public:
     float releaseMs = 100.0f;
     juce::SmoothedValue<float> mix { 0.0f };
     juce::SmoothedValue<float> enable { 0.0f };
+};
+
+// The compressor for one stereo sample frame at a time, lanes 0 and 1, the
+// fed-back values and the detector states in registers, with the same
+// arithmetic as process() (which runs only when the compressor is enabled).
+struct ChainCompressor::Runner
+{
+    explicit Runner (ChainCompressor& c)
+        : stage (c), threshold (c.threshold), exponent (c.ratioInverse - 1.0f),
+          squareRootLaw (exponent == -0.5f),
+          limit (simd::splat (c.threshold)), inverse (simd::splat (c.thresholdInverse)),
+          attack (simd::splat (c.envelope.attack)), release (simd::splat (c.envelope.release)),
+          wetGain (simd::splat (c.mix.getTargetValue())), dryGain (simd::splat (1.0f - c.mix.getTargetValue())),
+          fedBack (simd::set (c.lastWet[0], c.lastWet[1])),
+          state (simd::set (c.envelope.state[0], c.envelope.state[1]))
+    {
+    }
+
+    ~Runner()
+    {
+        stage.lastWet = { simd::lane0 (fedBack), simd::lane1 (fedBack) };
+        stage.envelope.state = { simd::lane0 (state), simd::lane1 (state) };
+    }
+
+    Runner (const Runner&) = delete;
+    Runner& operator= (const Runner&) = delete;
+
+    simd::F4 step (simd::F4 x) { return squareRootLaw ? stepAtRatioTwo (x) : stepAtAnyRatio (x); }
+
+    // At ratio 2 the gain (env / threshold)^-1/2 is one reciprocal square
+    // root, and the step calls no library function, so that a loop around
+    // it can keep its other values in registers.
+    simd::F4 stepAtRatioTwo (simd::F4 x)
+    {
+        detect();
+        return mixed (simd::ifLess (state, limit, x, x / simd::sqrt (state * inverse)), x);
+    }
+
+    simd::F4 stepAtAnyRatio (simd::F4 x)
+    {
+        detect();
+        const auto over = state * inverse;
+        const auto g0 = simd::lane0 (state) < threshold ? 1.0f : std::pow (simd::lane0 (over), exponent);
+        const auto g1 = simd::lane1 (state) < threshold ? 1.0f : std::pow (simd::lane1 (over), exponent);
+        return mixed (simd::set (g0, g1) * x, x);
+    }
+
+    void detect()
+    {
+        const auto zero = simd::splat (0.0f);
+        const auto detected = simd::ifGreater (fedBack, zero, fedBack, zero);
+        const auto coefficient = simd::ifGreater (detected, state, attack, release);
+        state = detected + coefficient * (state - detected);
+    }
+
+    simd::F4 mixed (simd::F4 wet, simd::F4 x)
+    {
+        fedBack = wet;
+        return wet * wetGain + dryGain * x;
+    }
+
+    ChainCompressor& stage;
+    const float threshold, exponent;
+    const bool squareRootLaw;
+    const simd::F4 limit, inverse, attack, release, wetGain, dryGain;
+    simd::F4 fedBack, state;
 };

@@ -57,30 +57,6 @@ float Crusher::quantiserScale (float a)
     return std::ldexp (1.0f, (int) (bits - 1.0f));
 }
 
-namespace
-{
-    // Truncation toward zero; samples whose scaled value leaves the 32-bit
-    // range (only loud ones at the finest depths) stay at the range's ends,
-    // -2^31 itself included, so -1 keeps its value at 32 bits.
-    inline float quantise (float x, float scale)
-    {
-        const auto scaled = x * scale;
-        constexpr auto highest = 2147483520.0f; // largest float below 2^31
-        constexpr auto lowest = -2147483648.0f;
-
-        if (scaled != scaled)
-            return 0.0f;
-
-        if (scaled > highest)
-            return highest / scale;
-
-        if (scaled < lowest)
-            return lowest / scale;
-
-        return (float) (int) scaled / scale;
-    }
-}
-
 void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     takeLevelRequest (levelRequest, level);
@@ -118,7 +94,7 @@ void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
             const auto scale = steady ? steadyScale : quantiserScale (a);
 
             for (size_t ch = 0; ch < numChannels; ++ch)
-                hold[ch] = quantise (channels[ch][i], scale) * m;
+                hold[ch] = Crusher::quantise (channels[ch][i], scale) * m;
         }
 
         for (size_t ch = 0; ch < numChannels; ++ch)

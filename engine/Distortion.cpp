@@ -33,54 +33,7 @@ void Distortion::setRampSeconds (double seconds)
 namespace
 {
     using simd::F4;
-    using simd::D2;
-
-    inline F4 driveGain (F4 amount)
-    {
-        return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (49.0f) / simd::splat (100.0f);
-    }
-
-    // tanh as a ratio of an odd polynomial of degree 13 to an even one of
-    // degree 6, worked out in double precision: within 1.8e-7 of the true
-    // value everywhere (every float from 0 to 12 checked), 1.0 - 2.2e-7 from
-    // the clamp on, at a fraction of the library call's cost and two lanes
-    // at a time.
-    inline D2 tanhApprox (D2 v)
-    {
-        const auto clampAt = simd::splat ((double) 7.99881172180175781f);
-        const auto x = simd::max (simd::splat (0.0) - clampAt, simd::min (clampAt, v));
-        const auto x2 = x * x;
-        const auto c = [] (float k) { return simd::splat ((double) k); };
-
-        auto p = c (-2.76076847742355e-16f);
-        p = p * x2 + c (2.00018790482477e-13f);
-        p = p * x2 + c (-8.60467152213735e-11f);
-        p = p * x2 + c (5.12229709037114e-08f);
-        p = p * x2 + c (1.48572235717979e-05f);
-        p = p * x2 + c (6.37261928875436e-04f);
-        p = p * x2 + c (4.89352455891786e-03f);
-        p = p * x;
-
-        auto q = c (1.19825839466702e-06f);
-        q = q * x2 + c (1.18534705686654e-04f);
-        q = q * x2 + c (2.26843463243900e-03f);
-        q = q * x2 + c (4.89352518554385e-03f);
-        return p / q;
-    }
-
-    // Four samples: the hard and the soft curve blended in double precision,
-    // then the stage's own dry/wet mix and level.
-    inline F4 blend (F4 x, F4 hardGain, F4 softGain, F4 c1, F4 c2, F4 m, F4 dryGain, F4 l)
-    {
-        const auto hard = simd::max (simd::splat (-1.0f), simd::min (simd::splat (1.0f), hardGain * x));
-        const auto v = softGain * x;
-        const auto one = simd::splat (1.0);
-
-        const auto yLow = (one - simd::lowHalf (c2)) * tanhApprox (simd::lowHalf (v)) + simd::lowHalf (c1) * simd::lowHalf (hard);
-        const auto yHigh = (one - simd::highHalf (c2)) * tanhApprox (simd::highHalf (v)) + simd::highHalf (c1) * simd::highHalf (hard);
-        const auto y = simd::toFloats (yLow, yHigh);
-        return (m * y + dryGain * x) * l;
-    }
+    using namespace distortionCurve;
 
     inline F4 loadPart (const float* p, size_t n)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Simd.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -14,6 +16,9 @@ public:
     void setRampSeconds (double seconds);
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // Steps one stereo sample frame at a time (the chain's fused pass uses it).
+    struct Runner;
+
     void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
 
     juce::SmoothedValue<float> drive { 0.0f };
@@ -23,4 +28,121 @@ public:
     double sampleRate = 0.0;
     double rampSeconds = 0.0;
     std::atomic<float> levelRequest { -1.0f };
+};
+
+// The curves, shared by process() and the frame runner.
+namespace distortionCurve
+{
+    inline simd::F4 driveGain (simd::F4 amount)
+    {
+        return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (49.0f) / simd::splat (100.0f);
+    }
+
+    // tanh as a ratio of an odd polynomial of degree 13 to an even one of
+    // degree 6, worked out in double precision: within 1.8e-7 of the true
+    // value everywhere (every float from 0 to 12 checked), 1.0 - 2.2e-7 from
+    // the clamp on, at a fraction of the library call's cost and two lanes
+    // at a time.
+    inline simd::D2 tanhApprox (simd::D2 v)
+    {
+        const auto clampAt = simd::splat ((double) 7.99881172180175781f);
+        const auto x = simd::max (simd::splat (0.0) - clampAt, simd::min (clampAt, v));
+        const auto x2 = x * x;
+        const auto c = [] (float k) { return simd::splat ((double) k); };
+
+        auto p = c (-2.76076847742355e-16f);
+        p = p * x2 + c (2.00018790482477e-13f);
+        p = p * x2 + c (-8.60467152213735e-11f);
+        p = p * x2 + c (5.12229709037114e-08f);
+        p = p * x2 + c (1.48572235717979e-05f);
+        p = p * x2 + c (6.37261928875436e-04f);
+        p = p * x2 + c (4.89352455891786e-03f);
+        p = p * x;
+
+        auto q = c (1.19825839466702e-06f);
+        q = q * x2 + c (1.18534705686654e-04f);
+        q = q * x2 + c (2.26843463243900e-03f);
+        q = q * x2 + c (4.89352518554385e-03f);
+        return p / q;
+    }
+
+    // Four samples: the hard and the soft curve blended in double precision,
+    // then the stage's own dry/wet mix and level.
+    inline simd::F4 blend (simd::F4 x, simd::F4 hardGain, simd::F4 softGain, simd::F4 c1, simd::F4 c2, simd::F4 m, simd::F4 dryGain, simd::F4 l)
+    {
+        const auto hard = simd::max (simd::splat (-1.0f), simd::min (simd::splat (1.0f), hardGain * x));
+        const auto v = softGain * x;
+        const auto one = simd::splat (1.0);
+
+        const auto yLow = (one - simd::lowHalf (c2)) * tanhApprox (simd::lowHalf (v)) + simd::lowHalf (c1) * simd::lowHalf (hard);
+        const auto yHigh = (one - simd::highHalf (c2)) * tanhApprox (simd::highHalf (v)) + simd::highHalf (c1) * simd::highHalf (hard);
+        const auto y = simd::toFloats (yLow, yHigh);
+        return (m * y + dryGain * x) * l;
+    }
+
+    // The same for the two channels of one sample frame in lanes 0 and 1:
+    // only one pair of lanes takes the soft curve (lanes 2 and 3 come out
+    // as copies of 0 and 1).
+    inline simd::F4 blendFrame (simd::F4 x, simd::F4 hardGain, simd::F4 softGain, simd::F4 c1, simd::F4 c2,
+                                simd::F4 m, simd::F4 dryGain, simd::F4 l)
+    {
+        const auto hard = simd::max (simd::splat (-1.0f), simd::min (simd::splat (1.0f), hardGain * x));
+        const auto v = softGain * x;
+        const auto one = simd::splat (1.0);
+
+        const auto yLow = (one - simd::lowHalf (c2)) * tanhApprox (simd::lowHalf (v)) + simd::lowHalf (c1) * simd::lowHalf (hard);
+        const auto y = simd::toFloats (yLow, yLow);
+        return (m * y + dryGain * x) * l;
+    }
+}
+
+// The stage for one stereo sample frame at a time, lanes 0 and 1, with its
+// ramps in locals for the block; the drive and the crossfade are drawn as
+// process() draws them (twice each per channel sample, channel 0 first).
+struct Distortion::Runner
+{
+    explicit Runner (Distortion& d)
+        : stage (d), driveRamp (d.drive), crossfadeRamp (d.crossfade),
+          moving (d.drive.isSmoothing() || d.crossfade.isSmoothing()),
+          m (simd::splat (d.mix.getTargetValue())),
+          dryGain (simd::splat (1.0f - d.mix.getTargetValue())),
+          l (simd::splat (d.level.getTargetValue())),
+          steadyGain (distortionCurve::driveGain (simd::splat (d.drive.getTargetValue()))),
+          steadyCrossfade (simd::splat (d.crossfade.getTargetValue()))
+    {
+    }
+
+    ~Runner()
+    {
+        stage.drive = driveRamp;
+        stage.crossfade = crossfadeRamp;
+    }
+
+    Runner (const Runner&) = delete;
+    Runner& operator= (const Runner&) = delete;
+
+    simd::F4 step (simd::F4 x)
+    {
+        if (! moving)
+            return distortionCurve::blendFrame (x, steadyGain, steadyGain, steadyCrossfade, steadyCrossfade, m, dryGain, l);
+
+        float d1[2], c1[2], d2[2], c2[2];
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            d1[c] = driveRamp.getNextValue();
+            c1[c] = crossfadeRamp.getNextValue();
+            d2[c] = driveRamp.getNextValue();
+            c2[c] = crossfadeRamp.getNextValue();
+        }
+
+        return distortionCurve::blendFrame (x, distortionCurve::driveGain (simd::set (d1[0], d1[1])),
+                                            distortionCurve::driveGain (simd::set (d2[0], d2[1])),
+                                            simd::set (c1[0], c1[1]), simd::set (c2[0], c2[1]), m, dryGain, l);
+    }
+
+    Distortion& stage;
+    juce::SmoothedValue<float> driveRamp, crossfadeRamp;
+    const bool moving;
+    const simd::F4 m, dryGain, l, steadyGain, steadyCrossfade;
 };

@@ -1,9 +1,11 @@
 #include "engine/PluginProcessor.h"
+#include "engine/LevelRequest.h"
 #include "engine/PresetFile.h"
 #include "ui/BRNAudioPluginEditor.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -550,16 +552,76 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
     auto upsampled = oversampler.processSamplesUp (context.getInputBlock());
     juce::dsp::ProcessContextReplacing<float> chain (upsampled);
 
-    StateVariableFilter::processInSeries (dcBlocker, highPass, chain);
+    if (canRunFused (upsampled))
+    {
+        runFused (upsampled);
+    }
+    else
+    {
+        StateVariableFilter::processInSeries (dcBlocker, highPass, chain);
 
-    const auto runSwitched = [&chain] (auto& stage, const std::atomic<float>* onSwitch)
+        const auto runSwitched = [&chain] (auto& stage, const std::atomic<float>* onSwitch)
+        {
+            if (isOn (onSwitch))
+            {
+                // A stage switched on by its parameter alone sounds in this very
+                // block, as one switched on from the editor does.
+                stage.level.setTargetValue (1.0f);
+                stage.process (chain);
+                stage.level.setTargetValue (1.0f);
+            }
+            else
+            {
+                stage.level.setTargetValue (0.0f);
+            }
+        };
+
+        runSwitched (distortion, parameters.driveOn);
+        runSwitched (waveReflector, parameters.zorvOn);
+        runSwitched (crusher, parameters.crushOn);
+        runSwitched (lowPass, parameters.lpOn);
+
+        compressor.process (chain);
+        stereoWidth.process (chain);
+    }
+
+    oversampler.processSamplesDown (context.getOutputBlock());
+}
+
+bool BRNAudioPluginProcessor::canRunFused (const juce::dsp::AudioBlock<float>& upsampled) const
+{
+    const auto stereoFilter = [] (const StateVariableFilter& f) { return f.s1.size() >= 2 && f.s2.size() >= 2; };
+    return upsampled.getNumChannels() == 2 && stereoFilter (dcBlocker) && stereoFilter (highPass)
+           && stereoFilter (lowPass) && compressor.ratioInverse - 1.0f == -0.5f;
+}
+
+// The stages of a stereo block in the order of the separate passes and with
+// the same draws from their ramps, so the output is the same; but where a
+// recurrence alone would keep the processor waiting, the stages go through
+// the block together, one sample frame at a time, and their dependency
+// chains run alongside each other:
+// - the crusher while its amount stands still, the low-pass, the compressor
+//   (whose fed-back gain is the longest chain) and the width, always;
+// - the blocker, the high-pass, the drive and the reflection while the drive
+//   moves (its ramps are drawn one by one anyway). With the drive standing
+//   still, the two curves run four samples at a time in passes of their own,
+//   which costs less than taking them frame by frame.
+// A moving crusher runs alone between the two: it calls into the library
+// per sample, and any call in a fused loop makes the compiler keep the other
+// stages' states in memory instead of registers.
+void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
+{
+    juce::dsp::ProcessContextReplacing<float> context (upsampled);
+    auto* left = upsampled.getChannelPointer (0);
+    auto* right = upsampled.getChannelPointer (1);
+    const auto numSamples = upsampled.getNumSamples();
+
+    const auto runSwitched = [&context] (auto& stage, const std::atomic<float>* onSwitch)
     {
         if (isOn (onSwitch))
         {
-            // A stage switched on by its parameter alone sounds in this very
-            // block, as one switched on from the editor does.
             stage.level.setTargetValue (1.0f);
-            stage.process (chain);
+            stage.process (context);
             stage.level.setTargetValue (1.0f);
         }
         else
@@ -568,15 +630,111 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
         }
     };
 
-    runSwitched (distortion, parameters.driveOn);
-    runSwitched (waveReflector, parameters.zorvOn);
-    runSwitched (crusher, parameters.crushOn);
-    runSwitched (lowPass, parameters.lpOn);
+    // A stage switched on takes over a waiting level request, as its own
+    // process() does at the start.
+    const auto switchOn = [] (auto& stage, const std::atomic<float>* onSwitch)
+    {
+        const auto on = isOn (onSwitch);
+        stage.level.setTargetValue (on ? 1.0f : 0.0f);
 
-    compressor.process (chain);
-    stereoWidth.process (chain);
+        if (on)
+            takeLevelRequest (stage.levelRequest, stage.level);
 
-    oversampler.processSamplesDown (context.getOutputBlock());
+        return on;
+    };
+
+    const auto driveMoves = isOn (parameters.driveOn)
+                            && (distortion.drive.isSmoothing() || distortion.crossfade.isSmoothing());
+
+    if (driveMoves)
+    {
+        takeLevelRequest (dcBlocker.levelRequest, dcBlocker.level);
+        takeLevelRequest (highPass.levelRequest, highPass.level);
+        switchOn (distortion, parameters.driveOn);
+        const auto reflectOn = switchOn (waveReflector, parameters.zorvOn);
+
+        {
+            StateVariableFilter::Runner<2> blocker (dcBlocker), high (highPass);
+            Distortion::Runner drive (distortion);
+            std::optional<WaveReflector::Runner> reflect;
+
+            if (reflectOn)
+                reflect.emplace (waveReflector);
+
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                auto x = drive.step (high.step (blocker.step (simd::set (left[i], right[i]))));
+
+                if (reflect)
+                    x = reflect->step (x);
+
+                left[i] = simd::lane0 (x);
+                right[i] = simd::lane1 (x);
+            }
+        }
+
+        distortion.level.setTargetValue (1.0f);
+
+        if (reflectOn)
+            waveReflector.level.setTargetValue (1.0f);
+    }
+    else
+    {
+        StateVariableFilter::processInSeries (dcBlocker, highPass, context);
+        runSwitched (distortion, parameters.driveOn);
+        runSwitched (waveReflector, parameters.zorvOn);
+    }
+
+    const auto crushSteady = ! crusher.amount.isSmoothing();
+    auto crushOn = false;
+
+    if (crushSteady)
+        crushOn = switchOn (crusher, parameters.crushOn);
+    else
+        runSwitched (crusher, parameters.crushOn);
+
+    const auto lowPassOn = switchOn (lowPass, parameters.lpOn);
+    const auto compressOn = compressor.enable.getTargetValue() != 0.0f;
+
+    {
+        std::optional<Crusher::SteadyRunner> crush;
+        std::optional<StateVariableFilter::Runner<2>> low;
+        std::optional<ChainCompressor::Runner> compress;
+        StereoWidth::Runner width (stereoWidth);
+
+        if (crushOn)
+            crush.emplace (crusher);
+
+        if (lowPassOn)
+            low.emplace (lowPass);
+
+        if (compressOn)
+            compress.emplace (compressor);
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto x = simd::set (left[i], right[i]);
+
+            if (crush)
+                x = crush->step (x);
+
+            if (low)
+                x = low->step (x);
+
+            if (compress)
+                x = compress->stepAtRatioTwo (x);
+
+            x = width.step (x);
+            left[i] = simd::lane0 (x);
+            right[i] = simd::lane1 (x);
+        }
+    }
+
+    if (crushOn)
+        crusher.level.setTargetValue (1.0f);
+
+    if (lowPassOn)
+        lowPass.level.setTargetValue (1.0f);
 }
 
 //==============================================================================

@@ -164,6 +164,8 @@ private:
     void alignSyncedLfos (int numSamples);
     void runControlTicks (int numSamples);
     void processWet (juce::dsp::AudioBlock<float> block, bool stereoPath);
+    bool canRunFused (const juce::dsp::AudioBlock<float>& upsampled) const;
+    void runFused (juce::dsp::AudioBlock<float>& upsampled);
     void startControlsAtParameterValues (bool firstPreparation);
     void updateFilter (StateVariableFilter& filter, float resonance, float cutoffHz, float mix);
     void updateLfoWaveformsAndIndicators();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Simd.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -26,6 +28,9 @@ public:
     void updateCoefficients();
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // Steps one sample frame at a time (the chain's fused pass uses it).
+    template <size_t lanes> struct Runner;
 
     // first.process, then second.process, in one pass over the block.
     static void processInSeries (StateVariableFilter& first, StateVariableFilter& second,
@@ -57,4 +62,103 @@ public:
     // within a second.
     static constexpr float lowestCutoffHz = 2.0f;
     float cutoffFloor = lowestCutoffHz; // the same in hertz at the prepared rate
+};
+
+// One filter's ramps, coefficients and integrator states held in locals
+// for the length of a block, the two channels side by side in lanes 0
+// and 1. The ramps are shared by the channels and drawn sample frame by
+// sample frame, channel 0 before channel 1: where a ramp stands at a
+// given sample then does not depend on how the host cuts the stream.
+template <size_t lanes>
+struct StateVariableFilter::Runner
+{
+    explicit Runner (StateVariableFilter& f)
+        : filter (f),
+          cutoffRamp (f.cutoffRamp), resonanceRamp (f.resonanceRamp), mix (f.mix), level (f.level),
+          cutoff (f.cutoff), resonance (f.resonance), type (f.type),
+          moving (f.mix.isSmoothing() || f.level.isSmoothing()),
+          g (simd::splat (f.g)), h (simd::splat (f.h)), gR2 (simd::splat (f.g + f.R2)),
+          z1 (simd::set (f.s1[0], lanes > 1 ? f.s1[1] : 0.0f)),
+          z2 (simd::set (f.s2[0], lanes > 1 ? f.s2[1] : 0.0f)),
+          steadyDryGain (simd::splat (1.0f - f.mix.getTargetValue())),
+          steadyWetGain (simd::splat (f.mix.getTargetValue())),
+          steadyLevel (simd::splat (f.level.getTargetValue()))
+    {
+    }
+
+    ~Runner()
+    {
+        filter.cutoffRamp = cutoffRamp;
+        filter.resonanceRamp = resonanceRamp;
+        filter.mix = mix;
+        filter.level = level;
+        filter.cutoff = cutoff;
+        filter.resonance = resonance;
+        filter.s1[0] = simd::lane0 (z1);
+        filter.s2[0] = simd::lane0 (z2);
+
+        if (lanes > 1)
+        {
+            filter.s1[1] = simd::lane1 (z1);
+            filter.s2[1] = simd::lane1 (z2);
+        }
+    }
+
+    Runner (const Runner&) = delete;
+    Runner& operator= (const Runner&) = delete;
+
+    simd::F4 step (simd::F4 x)
+    {
+        // The dry share and the filter's input take separate mix values,
+        // as two draws from a moving mix ramp give them.
+        auto dryGain = steadyDryGain, wetGain = steadyWetGain, l = steadyLevel;
+
+        if (moving)
+        {
+            float m1[2] {}, m2[2] {}, lv[2] {};
+
+            for (size_t c = 0; c < lanes; ++c)
+            {
+                cutoff = cutoffRamp.getNextValue();
+                resonance = resonanceRamp.getNextValue();
+                m1[c] = mix.getNextValue();
+                m2[c] = mix.getNextValue();
+                lv[c] = level.getNextValue();
+            }
+
+            dryGain = simd::splat (1.0f) - simd::set (m1[0], m1[1]);
+            wetGain = simd::set (m2[0], m2[1]);
+            l = simd::set (lv[0], lv[1]);
+        }
+        else
+        {
+            for (size_t c = 0; c < lanes; ++c)
+            {
+                cutoff = cutoffRamp.getNextValue();
+                resonance = resonanceRamp.getNextValue();
+            }
+        }
+
+        const auto dry = dryGain * x;
+        const auto u = x * wetGain;
+
+        const auto hp = (u - gR2 * z1 - z2) * h;
+        const auto bp = g * hp + z1;
+        z1 = g * hp + bp;
+        const auto lp = g * bp + z2;
+        z2 = g * bp + lp;
+
+        const auto y = type == highPass ? hp
+                     : (type == bandPass ? bp : lp);
+        return l * dry + y;
+    }
+
+    StateVariableFilter& filter;
+    juce::SmoothedValue<float> cutoffRamp, resonanceRamp, mix, level;
+    float cutoff, resonance;
+    const int type;
+    const bool moving;
+    const simd::F4 g, h, gR2;
+    simd::F4 z1, z2;
+    const simd::F4 steadyDryGain, steadyWetGain, steadyLevel;
 };

@@ -30,27 +30,7 @@ void WaveReflector::setRampSeconds (double seconds)
 namespace
 {
     using simd::F4;
-
-    inline F4 gainFor (F4 amount)
-    {
-        return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (9.0f) / simd::splat (100.0f);
-    }
-
-    // Triangle wave of period 4 through (0, 0), (1, 1), (2, 0), (3, -1),
-    // blended with the dry sample and scaled by the level. The rounding to
-    // the nearest integer, ties to even, is the one nearbyint does in the
-    // default rounding mode: adding and taking away 2^23 leaves an integer,
-    // and from 2^23 on every float is one already.
-    inline F4 reflect (F4 gain, F4 x, F4 m, F4 dryGain, F4 l)
-    {
-        const auto twoTo23 = simd::splat (8388608.0f);
-        const auto quarter = simd::splat (0.25f);
-        const auto v = gain * x * quarter + quarter;
-        const auto magnitude = simd::abs (v);
-        const auto rounded = simd::ifLess (magnitude, twoTo23, simd::copySign ((magnitude + twoTo23) - twoTo23, v), v);
-        const auto y = (simd::abs (v - rounded) - quarter) * simd::splat (4.0f);
-        return (m * y + dryGain * x) * l;
-    }
+    using namespace reflectorCurve;
 
     // Up to four samples of one channel, the rest of the lanes left at 0.
     inline F4 loadPart (const float* p, size_t n)
