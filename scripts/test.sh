@@ -38,8 +38,10 @@ zorv_log "Building the sanitizer tests with $ZORV_JOBS jobs"
 cmake --build "$ZORV_SANITIZE_DIR" --parallel "$ZORV_JOBS" --target zorv_unit_tests zorv_stress_tests zorv_golden_tests \
     zorv_ui_tests zorv_editor_integration_tests
 
+# The editor tests run one at a time, as in the first run: windows of
+# parallel test processes would share one screen and one pointer.
 zorv_log "Running the unit, stress, golden and ui tests under the sanitizers"
 cd "$ZORV_SANITIZE_DIR"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --no-tests=error -L "unit|stress|golden|ui" --parallel "$ZORV_JOBS"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --output-on-failure --no-tests=error -L "unit|stress|golden" --parallel "$ZORV_JOBS"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -L ui
