@@ -34,20 +34,8 @@ namespace
 {
     using simd::F4;
     using namespace distortionCurve;
-
-    inline F4 loadPart (const float* p, size_t n)
-    {
-        float lanes[4] {};
-        std::copy (p, p + n, lanes);
-        return simd::load (lanes);
-    }
-
-    inline void storePart (float* p, size_t n, F4 a)
-    {
-        float lanes[4];
-        simd::store (lanes, a);
-        std::copy (lanes, lanes + n, p);
-    }
+    using simd::loadPart;
+    using simd::storePart;
 }
 
 void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)

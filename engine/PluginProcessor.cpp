@@ -45,6 +45,24 @@ namespace
 
     // The stage controls glide over a quarter of a second (in host-rate steps).
     constexpr double stageRampSeconds = 0.25;
+
+    // A switched stage runs only while its switch is on. One switched on by its
+    // parameter alone sounds in this very block, as one switched on from the
+    // editor does.
+    template <typename Stage>
+    void runSwitched (Stage& stage, bool on, const juce::dsp::ProcessContextReplacing<float>& context)
+    {
+        if (on)
+        {
+            stage.level.setTargetValue (1.0f);
+            stage.process (context);
+            stage.level.setTargetValue (1.0f);
+        }
+        else
+        {
+            stage.level.setTargetValue (0.0f);
+        }
+    }
 }
 
 //==============================================================================
@@ -560,26 +578,10 @@ void BRNAudioPluginProcessor::processChain (const juce::dsp::ProcessContextRepla
     {
         StateVariableFilter::processInSeries (dcBlocker, highPass, chain);
 
-        const auto runSwitched = [&chain] (auto& stage, const std::atomic<float>* onSwitch)
-        {
-            if (isOn (onSwitch))
-            {
-                // A stage switched on by its parameter alone sounds in this very
-                // block, as one switched on from the editor does.
-                stage.level.setTargetValue (1.0f);
-                stage.process (chain);
-                stage.level.setTargetValue (1.0f);
-            }
-            else
-            {
-                stage.level.setTargetValue (0.0f);
-            }
-        };
-
-        runSwitched (distortion, parameters.driveOn);
-        runSwitched (waveReflector, parameters.zorvOn);
-        runSwitched (crusher, parameters.crushOn);
-        runSwitched (lowPass, parameters.lpOn);
+        runSwitched (distortion, isOn (parameters.driveOn), chain);
+        runSwitched (waveReflector, isOn (parameters.zorvOn), chain);
+        runSwitched (crusher, isOn (parameters.crushOn), chain);
+        runSwitched (lowPass, isOn (parameters.lpOn), chain);
 
         compressor.process (chain);
         stereoWidth.process (chain);
@@ -615,20 +617,6 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
     auto* left = upsampled.getChannelPointer (0);
     auto* right = upsampled.getChannelPointer (1);
     const auto numSamples = upsampled.getNumSamples();
-
-    const auto runSwitched = [&context] (auto& stage, const std::atomic<float>* onSwitch)
-    {
-        if (isOn (onSwitch))
-        {
-            stage.level.setTargetValue (1.0f);
-            stage.process (context);
-            stage.level.setTargetValue (1.0f);
-        }
-        else
-        {
-            stage.level.setTargetValue (0.0f);
-        }
-    };
 
     // A stage switched on takes over a waiting level request, as its own
     // process() does at the start.
@@ -681,8 +669,8 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
     else
     {
         StateVariableFilter::processInSeries (dcBlocker, highPass, context);
-        runSwitched (distortion, parameters.driveOn);
-        runSwitched (waveReflector, parameters.zorvOn);
+        runSwitched (distortion, isOn (parameters.driveOn), context);
+        runSwitched (waveReflector, isOn (parameters.zorvOn), context);
     }
 
     const auto crushSteady = ! crusher.amount.isSmoothing();
@@ -691,7 +679,7 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
     if (crushSteady)
         crushOn = switchOn (crusher, parameters.crushOn);
     else
-        runSwitched (crusher, parameters.crushOn);
+        runSwitched (crusher, isOn (parameters.crushOn), context);
 
     const auto lowPassOn = switchOn (lowPass, parameters.lpOn);
     const auto compressOn = compressor.enable.getTargetValue() != 0.0f;

@@ -102,4 +102,22 @@ namespace simd
     inline D2 min (D2 a, D2 b)               { return each (a, b, [] (double x, double y) { return x < y ? x : y; }); }
     inline D2 max (D2 a, D2 b)               { return each (a, b, [] (double x, double y) { return x > y ? x : y; }); }
 #endif
+
+    // Up to four samples of one channel (the tail of a block), the lanes past
+    // them left at 0; and the way back, writing only those samples.
+    inline F4 loadPart (const float* p, size_t n)
+    {
+        float lanes[4] {};
+        for (size_t i = 0; i < n; ++i)
+            lanes[i] = p[i];
+        return load (lanes);
+    }
+
+    inline void storePart (float* p, size_t n, F4 a)
+    {
+        float lanes[4];
+        store (lanes, a);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = lanes[i];
+    }
 }

@@ -5,9 +5,10 @@
 // connects, and the connection stays open so that the server cannot reset
 // them away. libX11 is opened at run time, as the framework itself does.
 
+#include "tools/zorv-host/WindowManagerAtomNames.h"
+
 #include <dlfcn.h>
 
-#include <initializer_list>
 
 namespace
 {
@@ -36,11 +37,7 @@ namespace
             if (display == nullptr)
                 return;
 
-            for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_SKIP_TASKBAR",
-                                      "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_COMBO",
-                                      "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_MOTIF_WM_HINTS" })
+            for (const auto* name : zorvhost::windowManagerAtomNames)
                 internAtom (display, name, 0);
 
             sync (display, 0);

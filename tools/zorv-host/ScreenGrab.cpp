@@ -1,6 +1,7 @@
 #include "ScreenGrab.h"
 
 #include "CommandLine.h"
+#include "WindowManagerAtomNames.h"
 
 // Xlib's macros (None, Status, Bool) clash with the framework's names, so
 // this file speaks to the X server on its own.
@@ -56,11 +57,7 @@ namespace zorvhost
         if (keeper == nullptr)
             return;
 
-        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                  "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_SKIP_TASKBAR",
-                                  "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_COMBO",
-                                  "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_MOTIF_WM_HINTS" })
+        for (const auto* name : windowManagerAtomNames)
             XInternAtom (keeper.get(), name, False);
 
         XSync (keeper.get(), False);
