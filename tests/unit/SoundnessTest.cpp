@@ -332,8 +332,8 @@ TEST (ChainSwitches, StageSwitchedOnByItsParameterLeavesNoDip)
     // with the stage never off (a silent wet share would take 6 dB off). The
     // switch went off by automation, or by the editor's click, which also
     // handed the stage a level of 0 that nothing took while it was off. The
-    // low-pass at mix 0 passes its level alone; at x4 a level ramp resumed
-    // towards 0 would fall by a third within the block, 1.6 dB on average.
+    // low-pass at mix 0 passes its level alone, fully wet here; at x16 a level
+    // ramp resumed towards 0 would reach it within the block.
     struct Case
     {
         const char* name;
@@ -346,7 +346,7 @@ TEST (ChainSwitches, StageSwitchedOnByItsParameterLeavesNoDip)
         { "drive", id::driveOn, {}, [] (BRNAudioPluginProcessor& p) { p.distortion.requestLevel (0.0f); } },
         { "Zorv", id::zorvOn, { { id::zorv, 40.0f } }, [] (BRNAudioPluginProcessor& p) { p.waveReflector.requestLevel (0.0f); } },
         { "crush", id::crushOn, { { id::crush, 30.0f } }, [] (BRNAudioPluginProcessor& p) { p.crusher.requestLevel (0.0f); } },
-        { "low-pass", id::lpOn, { { id::lpMix, 0.0f }, { id::oversampling, 2.0f } },
+        { "low-pass", id::lpOn, { { id::lpMix, 0.0f }, { id::oversampling, 4.0f }, { id::fxAmount, 100.0f } },
           [] (BRNAudioPluginProcessor& p) { p.lowPass.requestLevel (0.0f); } },
     };
 
