@@ -17,3 +17,17 @@ inline void takeLevelRequest (std::atomic<float>& request, juce::SmoothedValue<f
     if (requested >= 0.0f)
         level.setTargetValue (requested);
 }
+
+// The editor's switch hands over 0 as it turns a stage off, and while the
+// stage is off nothing takes the request. Found still waiting once the
+// switch is on again (by automation, a preset, the host), it is older than
+// that change and must not silence the stage. A request of 1 arriving at
+// the same moment is left for the stage to take.
+inline void dropStaleSilenceRequest (std::atomic<float>& request)
+{
+    if (request.load (std::memory_order_relaxed) != 0.0f)
+        return;
+
+    auto expected = 0.0f;
+    request.compare_exchange_strong (expected, -1.0f, std::memory_order_acq_rel, std::memory_order_relaxed);
+}

@@ -48,12 +48,13 @@ namespace
 
     // A switched stage runs only while its switch is on. One switched on by its
     // parameter alone sounds in this very block, as one switched on from the
-    // editor does.
+    // editor does, whatever the editor handed over before it went off.
     template <typename Stage>
     void runSwitched (Stage& stage, bool on, const juce::dsp::ProcessContextReplacing<float>& context)
     {
         if (on)
         {
+            dropStaleSilenceRequest (stage.levelRequest);
             stage.level.setTargetValue (1.0f);
             stage.process (context);
             stage.level.setTargetValue (1.0f);
@@ -66,6 +67,23 @@ namespace
 }
 
 //==============================================================================
+float BRNAudioPluginProcessor::PlainValue::get() const
+{
+    const auto value = source->load (std::memory_order_relaxed);
+
+    // Tested on the bits, so that no compiler setting can optimise the test away.
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof bits);
+
+    if ((bits & 0x7f800000u) != 0x7f800000u)
+        lastValid = value;
+
+    return lastValid;
+}
+
+float BRNAudioPluginProcessor::read (const PlainValue& value) { return value.get(); }
+bool BRNAudioPluginProcessor::isOn (const PlainValue& value) { return read (value) == 1.0f; }
+
 BRNAudioPluginProcessor::RawParameters::RawParameters (juce::AudioProcessorValueTreeState& tree)
 {
     namespace id = ParameterIds;
@@ -73,7 +91,7 @@ BRNAudioPluginProcessor::RawParameters::RawParameters (juce::AudioProcessorValue
     {
         auto* value = tree.getRawParameterValue (paramId);
         jassert (value != nullptr);
-        return value;
+        return PlainValue (value);
     };
 
     hpCutoff = get (id::hpCutoff);
@@ -195,9 +213,22 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     for (auto& os : stereoOversamplers)
         os.initProcessing ((size_t) preparedBlockSize);
 
-    const auto prepareFilter = [&processSpec, factor = 1 << oversamplingIndex] (StateVariableFilter& filter, int type, float cutoff)
+    // Until audio has played, every preparation is part of the first one (a
+    // restored project at x2 to x16 re-prepares for its factor in the first
+    // block, a host may prepare twice): the chain and the output fade in
+    // from silence, whichever preparation comes last.
+    const auto fadeIn = ! audioHasPlayed;
+
+    const auto prepareFilter = [&processSpec, fadeIn, factor = 1 << oversamplingIndex] (StateVariableFilter& filter, int type, float cutoff)
     {
         filter.prepare (processSpec, factor);
+
+        if (fadeIn)
+        {
+            filter.mix.setCurrentAndTargetValue (0.0f);
+            filter.level.setCurrentAndTargetValue (0.0f);
+        }
+
         filter.type = type;
         filter.setResonance (0.707f);
         filter.setCutoff (cutoff);
@@ -259,8 +290,10 @@ void BRNAudioPluginProcessor::prepareToPlay (double sampleRate, int maximumExpec
     outputGain.prepare (sampleRate);
     outputGain.setRampSeconds (stageRampSeconds);
 
-    startControlsAtParameterValues (! preparedBefore);
-    preparedBefore = true;
+    if (fadeIn)
+        outputGain.gain.setCurrentAndTargetValue (0.0f);
+
+    startControlsAtParameterValues (fadeIn);
 
     envelopeFollower.prepare (processSpec);
     envelopeFollower.setAttackTime (10.0f);
@@ -422,6 +455,9 @@ void BRNAudioPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         start += length;
     }
     while (start < numSamples);
+
+    if (numSamples > 0)
+        audioHasPlayed = true;
 
     // A mono track on a stereo output plays its effect on both speakers.
     if (ins == 1 && outs >= 2 && buffer.getNumChannels() >= 2)
@@ -620,13 +656,16 @@ void BRNAudioPluginProcessor::runFused (juce::dsp::AudioBlock<float>& upsampled)
 
     // A stage switched on takes over a waiting level request, as its own
     // process() does at the start.
-    const auto switchOn = [] (auto& stage, const std::atomic<float>* onSwitch)
+    const auto switchOn = [] (auto& stage, const PlainValue& onSwitch)
     {
         const auto on = isOn (onSwitch);
         stage.level.setTargetValue (on ? 1.0f : 0.0f);
 
         if (on)
+        {
+            dropStaleSilenceRequest (stage.levelRequest);
             takeLevelRequest (stage.levelRequest, stage.level);
+        }
 
         return on;
     };
@@ -730,8 +769,8 @@ void BRNAudioPluginProcessor::startControlsAtParameterValues (bool firstPreparat
 {
     // A preparation (the host's, or ours on a new factor) must not glide from
     // some fixed value to where the knobs stand: a crush amount starting at
-    // 100 would crush the first quarter second. Only the very first
-    // preparation fades the chain and the output in from silence.
+    // 100 would crush the first quarter second. Only a preparation before any
+    // audio has played fades the chain and the output in from silence.
     const auto now = [] (juce::SmoothedValue<float>& control, float value) { control.setCurrentAndTargetValue (value); };
 
     const auto startFilter = [this, firstPreparation, &now] (StateVariableFilter& filter, float resonance,
@@ -794,8 +833,13 @@ void BRNAudioPluginProcessor::updateParameters()
     {
         // A new factor re-prepares everything, with the controls where the
         // parameters stand; the rest of the update finds nothing to change.
+        // The compressor's detector holds a level, not a rate: started again
+        // from nothing, it would let the next milliseconds through
+        // uncompressed, a jump in level.
+        const auto detected = compressor.envelope.state;
         oversamplingIndex = factor;
         prepareToPlay (preparedSampleRate, preparedBlockSize);
+        compressor.envelope.state = detected;
     }
 
     updateFilter (highPass, read (parameters.hpResonance), read (parameters.hpCutoff), read (parameters.hpMix));

@@ -115,6 +115,25 @@ public:
     std::atomic<juce::uint32> pendingLfoResets { 0 };
 
 private:
+    // A parameter's plain value as the engine takes it. A host may set a
+    // parameter to a value that is not a number (or, bypassing the range, an
+    // infinite one); in a filter coefficient or a ramp it would stay in the
+    // chain's states for good. Such a value never gets past here: the last
+    // valid one stands in for it, the default until there is one.
+    class PlainValue
+    {
+    public:
+        PlainValue() = default;
+        explicit PlainValue (const std::atomic<float>* sourceIn)
+            : source (sourceIn), lastValid (sourceIn->load (std::memory_order_relaxed)) {}
+
+        float get() const;
+
+    private:
+        const std::atomic<float>* source = nullptr;
+        mutable float lastValid = 0.0f; // audio thread only, like every read
+    };
+
     // The plain values the engine reads, looked up once by ID.
     struct RawParameters
     {
@@ -122,41 +141,41 @@ private:
 
         struct Lfo
         {
-            std::atomic<float>* amount;
-            std::atomic<float>* rate;
-            std::atomic<float>* sub;
-            std::atomic<float>* on;
-            std::atomic<float>* sync;
-            std::atomic<float>* type;
+            PlainValue amount;
+            PlainValue rate;
+            PlainValue sub;
+            PlainValue on;
+            PlainValue sync;
+            PlainValue type;
         };
 
-        std::atomic<float>* hpCutoff;
-        std::atomic<float>* hpMix;
-        std::atomic<float>* hpResonance;
-        std::atomic<float>* drive;
-        std::atomic<float>* driveOn;
-        std::atomic<float>* crossfade;
-        std::atomic<float>* driveMix;
-        std::atomic<float>* zorv;
-        std::atomic<float>* zorvOn;
-        std::atomic<float>* zorvMix;
-        std::atomic<float>* crush;
-        std::atomic<float>* crushOn;
-        std::atomic<float>* crushMix;
-        std::atomic<float>* lpCutoff;
-        std::atomic<float>* lpResonance;
-        std::atomic<float>* lpOn;
-        std::atomic<float>* lpMix;
-        std::atomic<float>* fxAmount;
-        std::atomic<float>* outputVolume;
-        std::atomic<float>* stereoWidth;
-        std::atomic<float>* oversampling;
-        std::atomic<float>* envelopeFollower;
+        PlainValue hpCutoff;
+        PlainValue hpMix;
+        PlainValue hpResonance;
+        PlainValue drive;
+        PlainValue driveOn;
+        PlainValue crossfade;
+        PlainValue driveMix;
+        PlainValue zorv;
+        PlainValue zorvOn;
+        PlainValue zorvMix;
+        PlainValue crush;
+        PlainValue crushOn;
+        PlainValue crushMix;
+        PlainValue lpCutoff;
+        PlainValue lpResonance;
+        PlainValue lpOn;
+        PlainValue lpMix;
+        PlainValue fxAmount;
+        PlainValue outputVolume;
+        PlainValue stereoWidth;
+        PlainValue oversampling;
+        PlainValue envelopeFollower;
         std::array<Lfo, ParameterIds::numLfos> lfo;
     };
 
-    static float read (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); }
-    static bool isOn (const std::atomic<float>* value) { return read (value) == 1.0f; }
+    static float read (const PlainValue& value);
+    static bool isOn (const PlainValue& value);
 
     void followEnvelopeFollowerParameter();
     void recordBypassHistory (const juce::dsp::AudioBlock<float>& block);
@@ -177,7 +196,7 @@ private:
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     float lastEnvelopeFollowerValue = 0.0f; // the parameter's default
-    bool preparedBefore = false;
+    bool audioHasPlayed = false;
     bool hostIsPlaying = false;
 
     // The last input samples, for bypassed blocks, which must be delayed like

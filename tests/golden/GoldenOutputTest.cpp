@@ -124,15 +124,15 @@ namespace
 
     const GoldenCase goldenCases[] = {
         { "defaults x1 stereo",       0, Layout::stereo,       false, 0xac7e4ed709bdb4b0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0xfa7a949ba84f4a46ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x9b68964105f124b8ull },
         { "heavy x1 stereo",          0, Layout::stereo,       true,  0xe34467f1e3282b18ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xa0dd717934ee91e0ull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xeb48556631d8387bull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x18e18e2cb15375cfull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0xc86f367eefa0d8a1ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x5f20bef04f4de2fdull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x33bb8b1aba717248ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe7addd36104fa138ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x9add1fb7c2db734cull },
         { "heavy x1 mono",            0, Layout::mono,         true,  0x6e3923a9590cb818ull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x6b6e7c3a92249451ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x41a04c88e2b5227full },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x923029688112dc46ull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xbc7afe4db828483full },
     };
 }
 

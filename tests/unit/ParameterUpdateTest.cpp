@@ -60,7 +60,10 @@ TEST (ParameterUpdate, FactorUsesTheWholeNumberPart)
 
 TEST (ParameterUpdate, OnlyWholeNumberChangesOfTheFactorPrepareAgain)
 {
-    // A re-preparation shows as the compressor's envelope being cleared.
+    // A re-preparation shows as the filter states being cleared: after a
+    // loud block, the blocker's state stays exactly 0 through a silent block
+    // only when a preparation in front of that block cleared it. (The
+    // compressor's envelope is carried over a new factor, so it tells nothing.)
     auto processor = test::makeProcessor (48000.0, 512);
     const auto loudBlock = [&processor]
     {
@@ -72,7 +75,7 @@ TEST (ParameterUpdate, OnlyWholeNumberChangesOfTheFactorPrepareAgain)
 
         test::processBlock (*processor, buffer);
     };
-    const auto envelope = [&processor] { return processor->compressor.envelope.processSample (0, 0.0f); };
+    const auto blockerState = [&processor] { return processor->dcBlocker.s1[0]; };
 
     test::setParameter (*processor, ParameterIds::oversampling, 2.7f);
     loudBlock();
@@ -82,13 +85,13 @@ TEST (ParameterUpdate, OnlyWholeNumberChangesOfTheFactorPrepareAgain)
     test::setParameter (*processor, ParameterIds::oversampling, 2.2f);
     runBlock (*processor);
     EXPECT_EQ (processor->oversamplingIndex, 2);
-    EXPECT_GT (envelope(), 0.01f) << "2.7 to 2.2 is no change of factor";
+    EXPECT_NE (blockerState(), 0.0f) << "2.7 to 2.2 is no change of factor";
 
     loudBlock();
     test::setParameter (*processor, ParameterIds::oversampling, 3.0f);
     runBlock (*processor);
     EXPECT_EQ (processor->oversamplingIndex, 3);
-    EXPECT_LT (envelope(), 1.0e-4f) << "only the fed-back sample is left to hear";
+    EXPECT_EQ (blockerState(), 0.0f) << "cleared by the new preparation";
 }
 
 TEST (ParameterUpdate, CutoffsAreHandedOverAtTheOversampledRate)

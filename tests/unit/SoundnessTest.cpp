@@ -154,6 +154,70 @@ TEST (BadInput, NonFiniteSampleActsAsSilenceAtThatSample)
             }
 }
 
+TEST (BadInput, NonFiniteParameterValueChangesNothingOnAnyParameter)
+{
+    // Every LFO on, so that their own parameters reach the stages too. Each
+    // of the 65 parameters in turn: a broken value for eight blocks, then a
+    // valid one. The render is, sample for sample, the one in which the
+    // parameter kept its value until the valid one came. A value that is not
+    // a number comes through the parameter, as a host's automation sets it;
+    // an infinite one the parameter would clamp, so it is put into the value
+    // the engine reads.
+    const float broken[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    constexpr int blockSize = 256;
+    const auto input = programme (blockSize * 24, 2);
+
+    for (const auto& row : parameterTable())
+        for (const auto value : broken)
+        {
+            SCOPED_TRACE (testing::Message() << row.id << " = " << value);
+            auto hit = test::makeProcessor (rate, blockSize);
+            auto kept = test::makeProcessor (rate, blockSize);
+
+            for (auto* p : { hit.get(), kept.get() })
+            {
+                apply (*p, { { id::drive, 30.0f }, { id::zorv, 20.0f }, { id::crush, 10.0f }, { id::fxAmount, 80.0f } });
+
+                for (int k = 0; k < id::numLfos; ++k)
+                {
+                    test::setParameter (*p, id::lfoSwitch (k), 1.0f);
+                    test::setParameter (*p, id::lfoAmount (k), 0.5f);
+                    test::setParameter (*p, id::lfoRate (k), 3.0f + (float) k);
+                }
+            }
+
+            const auto valid = row.minimum + 0.4f * (row.maximum - row.minimum);
+            std::vector<Signal> hitOut, keptOut;
+
+            for (int b = 0; b < 24; ++b)
+            {
+                if (b == 8)
+                {
+                    if (std::isnan (value))
+                        test::setParameter (*hit, row.id, value);
+                    else
+                        hit->valueTreeState.getRawParameterValue (row.id)->store (value);
+                }
+
+                if (b == 16)
+                    for (auto* p : { hit.get(), kept.get() })
+                        test::setParameter (*p, row.id, valid);
+
+                const std::vector<Signal> block { stagetest::slice (input[0], b * blockSize, blockSize),
+                                                  stagetest::slice (input[1], b * blockSize, blockSize) };
+                const auto a = render (*hit, block, blockSize);
+                const auto r = render (*kept, block, blockSize);
+
+                for (size_t ch = 0; ch < a.size(); ++ch)
+                {
+                    ASSERT_TRUE (stagetest::allFinite (a[ch])) << "block " << b;
+                    ASSERT_EQ (firstDifference ({ a[ch] }, { r[ch] }), -1) << "block " << b << ", channel " << ch;
+                }
+            }
+        }
+}
+
 //==============================================================================
 TEST (Preparation, NoQuantisationInTheFirstFiftyMillisecondsAfterAPreparation)
 {
@@ -226,52 +290,113 @@ TEST (Preparation, NewFactorDuringPlaybackSoundsLikeThatFactorFromTheStart)
     }
 }
 
+TEST (Preparation, NewFactorDuringPlaybackKeepsTheCompressedLevel)
+{
+    // A 500 Hz sine at -6 dB, fully wet, which the compressor holds down by
+    // some 3 dB. Ten milliseconds hold five whole cycles, so every 10 ms
+    // window of the steady output has the same level; across the block that
+    // changes the factor, none may move by more than half a decibel.
+    constexpr int window = 480;
+    struct Case { int from, to; };
+
+    for (const auto layout : { Layout::stereo, Layout::mono })
+        for (const auto c : { Case { 1, 3 }, Case { 4, 0 } })
+        {
+            SCOPED_TRACE (testing::Message() << nameOf (layout) << ", x" << (1 << c.from) << " to x" << (1 << c.to));
+            auto p = test::makeProcessor (rate, window, layout);
+            apply (*p, { { id::fxAmount, 100.0f }, { id::oversampling, (float) c.from } });
+
+            const auto channels = layout == Layout::stereo ? 2 : 1;
+            const auto tone = test::sine (500.0, rate, 48000 + 9600, 0.5f);
+            const std::vector<Signal> before (channels, stagetest::slice (tone, 0, 48000));
+            const std::vector<Signal> after (channels, stagetest::slice (tone, 48000, 9600));
+
+            const auto settled = render (*p, before, window);
+            test::setParameter (*p, id::oversampling, (float) c.to);
+            const auto changed = render (*p, after, window);
+
+            const auto levelBefore = stagetest::rmsDb (stagetest::slice (settled[0], 48000 - window, window));
+            ASSERT_LT (levelBefore, test::toDb (0.5f * 0.7071f) - 1.5f) << "the compressor is working";
+
+            for (int w = 0; w < 9600 / window; ++w)
+                EXPECT_NEAR (stagetest::rmsDb (stagetest::slice (changed[0], w * window, window)), levelBefore, 0.5f)
+                    << "window " << w;
+        }
+}
+
 //==============================================================================
 TEST (ChainSwitches, StageSwitchedOnByItsParameterLeavesNoDip)
 {
     // FX Amount 50, drive 60, blocks of 512: the block in which a switch
-    // comes back on sounds as loud as the same block with the stage never off.
-    struct Case { const char* name; const char* onSwitch; std::vector<Setting> settings; };
-    const Case cases[] {
-        { "drive", id::driveOn, {} },
-        { "Zorv", id::zorvOn, { { id::zorv, 40.0f } } },
-        { "crush", id::crushOn, { { id::crush, 30.0f } } },
-        { "low-pass", id::lpOn, { { id::lpMix, 0.0f } } },
+    // comes back on by its parameter alone sounds as loud as the same block
+    // with the stage never off (a silent wet share would take 6 dB off). The
+    // switch went off by automation, or by the editor's click, which also
+    // handed the stage a level of 0 that nothing took while it was off. The
+    // low-pass at mix 0 passes its level alone, fully wet here; at x16 a level
+    // ramp resumed towards 0 would reach it within the block.
+    struct Case
+    {
+        const char* name;
+        const char* onSwitch;
+        std::vector<Setting> settings;
+        void (*clickOff) (BRNAudioPluginProcessor&);
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        auto switched = test::makeProcessor (rate, 512);
-        auto steady = test::makeProcessor (rate, 512);
+    const Case cases[] {
+        { "drive", id::driveOn, {}, [] (BRNAudioPluginProcessor& p) { p.distortion.requestLevel (0.0f); } },
+        { "Zorv", id::zorvOn, { { id::zorv, 40.0f } }, [] (BRNAudioPluginProcessor& p) { p.waveReflector.requestLevel (0.0f); } },
+        { "crush", id::crushOn, { { id::crush, 30.0f } }, [] (BRNAudioPluginProcessor& p) { p.crusher.requestLevel (0.0f); } },
+        { "low-pass", id::lpOn, { { id::lpMix, 0.0f }, { id::oversampling, 4.0f }, { id::fxAmount, 100.0f } },
+          [] (BRNAudioPluginProcessor& p) { p.lowPass.requestLevel (0.0f); } },
+    };
 
-        for (auto* p : { switched.get(), steady.get() })
-        {
-            apply (*p, { { id::fxAmount, 50.0f }, { id::drive, 60.0f } });
-            apply (*p, c.settings);
-        }
+    for (const auto layout : { Layout::stereo, Layout::mono })
+        for (const auto fromTheEditor : { false, true })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", " << nameOf (layout) << ", switched off "
+                                                 << (fromTheEditor ? "from the editor" : "by automation"));
+                auto switched = test::makeProcessor (rate, 512, layout);
+                auto steady = test::makeProcessor (rate, 512, layout);
 
-        const auto input = programme (512 * 60, 2);
-        const auto blockOf = [&input] (int b) { return std::vector<Signal> { stagetest::slice (input[0], b * 512, 512),
-                                                                             stagetest::slice (input[1], b * 512, 512) }; };
-        int b = 0;
+                for (auto* p : { switched.get(), steady.get() })
+                {
+                    apply (*p, { { id::fxAmount, 50.0f }, { id::drive, 60.0f } });
+                    apply (*p, c.settings);
+                }
 
-        for (; b < 50; ++b)
-        {
-            if (b == 48)
-                test::setParameter (*switched, c.onSwitch, 0.0f);
+                const auto input = programme (512 * 60, layout == Layout::stereo ? 2 : 1);
+                const auto blockOf = [&input] (int b)
+                {
+                    std::vector<Signal> block;
 
-            render (*switched, blockOf (b), 512);
-            render (*steady, blockOf (b), 512);
-        }
+                    for (const auto& channel : input)
+                        block.push_back (stagetest::slice (channel, b * 512, 512));
 
-        test::setParameter (*switched, c.onSwitch, 1.0f);
-        const auto comeback = render (*switched, blockOf (b), 512);
-        const auto expected = render (*steady, blockOf (b), 512);
+                    return block;
+                };
+                int b = 0;
 
-        EXPECT_NEAR (stagetest::rmsDb (comeback[0]), stagetest::rmsDb (expected[0]), 0.5f);
-        EXPECT_EQ (switched->distortion.level.getTargetValue(), 1.0f);
-    }
+                for (; b < 50; ++b)
+                {
+                    if (b == 48)
+                    {
+                        test::setParameter (*switched, c.onSwitch, 0.0f);
+
+                        if (fromTheEditor)
+                            c.clickOff (*switched);
+                    }
+
+                    render (*switched, blockOf (b), 512);
+                    render (*steady, blockOf (b), 512);
+                }
+
+                test::setParameter (*switched, c.onSwitch, 1.0f);
+                const auto comeback = render (*switched, blockOf (b), 512);
+                const auto expected = render (*steady, blockOf (b), 512);
+
+                EXPECT_NEAR (stagetest::rmsDb (comeback[0]), stagetest::rmsDb (expected[0]), 0.5f);
+            }
 }
 
 //==============================================================================
