@@ -1042,8 +1042,8 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     if (data == nullptr)
         return;
 
-    // The framework's own reading of a state block, with the nesting checked
-    // before its recursive parser sees the text.
+    // The framework's own reading of a state block, with the text checked
+    // before its recursive parser sees it.
     if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
         return;
 
@@ -1054,7 +1054,7 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, count));
 
-    if (PresetFile::isNestedTooDeeply (text))
+    if (! PresetFile::isSafeToParse (text))
         return;
 
     const auto xml = juce::parseXML (text);

@@ -51,7 +51,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The VST3 client lists the one program to the host; it is the built-in
+    // preset a new instance starts with.
+    const juce::String getProgramName (int index) override { return index == 0 ? "Default" : juce::String(); }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;

@@ -37,10 +37,13 @@ public:
     static void removeValuesThatAreNotNumbers (juce::ValueTree& tree);
 
     // Stored state is a root with one level of children. The framework's XML
-    // parser recurses once per level, so text nested deeper than that is
-    // refused before parsing: a damaged project must not overflow the stack.
+    // parser recurses once per level, so a damaged project nested deeper must
+    // never reach it: the text is first read without recursion, the way the
+    // parser reads it, and anything whose reading is not certain (a document
+    // type, markup inside a tag, an unknown entity, bytes that are not UTF-8)
+    // is refused along with anything deeper than the format.
     static constexpr int maximumNesting = 2;
-    static bool isNestedTooDeeply (const juce::String& xmlText);
+    static bool isSafeToParse (const juce::String& xmlText);
 
     // The XML text as the file holds it, stopping at the first zero byte.
     static juce::String readText (const juce::File& file);

@@ -192,3 +192,17 @@ TEST_F (ParameterList, VstIdFromTheListingFindsTheParameter)
     ASSERT_EQ (after.size(), 66u);
     EXPECT_EQ (after[61].valueText, "12.5000000");
 }
+
+TEST_F (ParameterList, TheOneProgramIsNamedAfterTheBuiltInPresetAnInstanceStartsWith)
+{
+    const auto run = runZorv ({ "--programs" });
+    ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
+
+    juce::StringArray programs;
+
+    for (const auto& line : run.out)
+        if (line.startsWith ("program "))
+            programs.add (line);
+
+    EXPECT_EQ (programs.joinIntoString ("\n"), "program 0\tDefault");
+}

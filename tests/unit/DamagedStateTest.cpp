@@ -105,6 +105,69 @@ TEST_F (DamagedState, DeeplyNestedTextIsRefusedOnASmallStackAndChangesNothing)
     }
 }
 
+TEST_F (DamagedState, NestingHiddenFromAScanOfTheTextIsRefusedOnASmallStack)
+{
+    // Each text opens 100,000 levels in a way that the framework's parser
+    // reads as elements but that a scan of its own could mistake for
+    // something else: the text is head + open x N + close x N + tail.
+    struct Case { const char* what; std::string head, open, close, tail; };
+    const std::string root = declaration + "<kalu><PARAM id=\"output_volume_parameter\" value=\"0.2\"/>";
+    const std::string levels = "<a>", ends = "</a>";
+    const Case cases[] {
+        { "a document type with an unclosed bracket", "<!DOCTYPE kalu [>" + root.substr (declaration.size()), levels, ends, "</kalu>" },
+        { "a document type with an internal subset", declaration + "<!DOCTYPE kalu [ <!ELEMENT kalu ANY> ]>"
+                                                       + root.substr (declaration.size()), levels, ends, "</kalu>" },
+        { "an entity of the document type that expands to elements",
+          declaration + "<!DOCTYPE kalu [<!ENTITY e \"", levels, ends, "\">]><kalu>&e;</kalu>" },
+        { "a double quote in an end tag", root + "<PARAM id=\"drive_parameter\"></PARAM \">", levels, ends, "</kalu>" },
+        { "a single quote in an end tag", root + "<PARAM id=\"drive_parameter\"></PARAM '>", levels, ends, "</kalu>" },
+        { "'/>' in a comment inside each start tag", root, "<a <!-- /> -->>", ends, "</kalu>" },
+        { "a quote in a comment inside a start tag", root + "<PARAM <!-- \" -->/>", levels, ends, "</kalu>" },
+        { "'/>' in a processing instruction inside each start tag", root, "<a <?x /> ?>>", ends, "</kalu>" },
+        { "a single quote in a processing instruction inside a start tag", root + "<PARAM <?x ' ?>/>", levels, ends, "</kalu>" },
+        { "a quote in a CDATA section inside a start tag", root + "<PARAM <![CDATA[ \" ]]>/>", levels, ends, "</kalu>" },
+        { "CDATA sections between the levels", root, "<a><![CDATA[ <b> \" ]]>", ends, "</kalu>" },
+        { "comments between the levels", root, "<a><!-- <b> \" -->", ends, "</kalu>" },
+        { "processing instructions between the levels", root, "<a><?x <b> \" ?>", ends, "</kalu>" },
+        { "'>' and '/>' in double-quoted attributes", root, "<a b=\">\" c=\"/>\">", ends, "</kalu>" },
+        { "double quotes in single-quoted attributes", root, "<a b='\"' c='\"/>'>", ends, "</kalu>" },
+        { "single quotes in double-quoted attributes", root, "<a b=\"'\" c=\"'/>\">", ends, "</kalu>" },
+        { "quotes and '>' in end tags", root, levels, "</a \"'>", "</kalu>" },
+        { "stray UTF-8 continuation bytes that decode as '<' and '>'", root, "\xbc" "a\xbe", "\xbc/a\xbe", "</kalu>" },
+        { "overlong UTF-8 forms of '<' and '>'", root, "\xc0\xbc" "a\xc0\xbe", "\xc0\xbc/a\xc0\xbe", "</kalu>" },
+    };
+
+    const auto repeat = [] (const std::string& piece, int times)
+    {
+        std::string result;
+        result.reserve (piece.size() * (size_t) times);
+
+        for (int i = 0; i < times; ++i)
+            result += piece;
+
+        return result;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = c.head + repeat (c.open, 100000) + repeat (c.close, 100000) + c.tail;
+
+        for (const auto& reader : readers)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::outputVolume, 0.7f);
+            const auto before = statetest::values (processor);
+            bool taken = true;
+
+            ASSERT_TRUE (runOnSmallStack ([&] { taken = reader.load (processor, text, file.getFile()); }));
+
+            EXPECT_FALSE (taken);
+            statetest::expectNear (statetest::values (processor), before, "after the nested text");
+        }
+    }
+}
+
 TEST_F (DamagedState, TextAsDeepAsTheFormatIsStillRead)
 {
     // A child written with an end tag of its own is as deep as the format goes.
@@ -117,6 +180,37 @@ TEST_F (DamagedState, TextAsDeepAsTheFormatIsStillRead)
         EXPECT_TRUE (reader.load (processor, text, file.getFile()));
         EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), 0.3f, 1.0e-6f);
     }
+}
+
+TEST_F (DamagedState, TextsOfTheFormatWithCommentsQuotesAndReferencesAreStillRead)
+{
+    const std::string volume = "<PARAM id=\"output_volume_parameter\" value=\"0.3\"/>";
+    const std::string drive = "<PARAM id=\"drive_parameter\" value=\"12.5\"/>";
+    const struct { const char* what; std::string text; } cases[] {
+        { "as the preset writer lays it out", declaration + "\r\n\r\n<kalu>\r\n  " + volume + "\r\n  " + drive + "\r\n</kalu>\r\n" },
+        { "without a declaration", "<kalu>" + volume + drive + "</kalu>" },
+        { "with comments around and between", declaration + "<!-- saved --><kalu><!-- a > b -->" + volume
+                                               + "\n<!-- </kalu> -->" + drive + "</kalu><!-- end -->" },
+        { "with processing instructions", "<?xml version=\"1.0\"?>\n<?zorv x?><kalu><?y <a>?>" + volume + drive + "</kalu>" },
+        { "with single quotes and spaces around '='", "<kalu><PARAM id = 'output_volume_parameter' value= '0.3' />"
+                                                       "<PARAM\tid='drive_parameter'\nvalue='12.5'/></kalu>" },
+        { "with references and markup characters in a value",
+          stateXml (volume + "<PARAM id=\"not_a_parameter\" value=\"&amp;&lt;&gt;&quot;&apos;&#233;&#x41; > /> '\"/>" + drive) },
+        { "with letters beyond ASCII in a value", stateXml (volume + "<PARAM id=\"not_a_parameter\" value=\"\xc3\xa9\xe2\x82\xac\"/>" + drive) },
+        { "with a child that has an end tag and a comment", stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.3\">"
+                                                                     "<!-- x --> </PARAM >" + drive) },
+        { "with anything after the root", stateXml (volume + drive) + "<other><deeper>" },
+    };
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            BRNAudioPluginProcessor processor;
+            EXPECT_TRUE (reader.load (processor, c.text, file.getFile()));
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), 0.3f, 1.0e-6f);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::drive), 12.5f, 1.0e-4f);
+        }
 }
 
 TEST_F (DamagedState, ValueThatIsNotACompleteFiniteNumberCountsAsMissing)

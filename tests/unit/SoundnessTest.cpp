@@ -48,8 +48,11 @@ namespace
         return channels;
     }
 
-    // Feeds each input channel its own signal in blocks of blockSize; returns every output channel.
-    std::vector<Signal> render (BRNAudioPluginProcessor& p, const std::vector<Signal>& input, int blockSize)
+    // Feeds each input channel its own signal in blocks of blockSize; returns
+    // every output channel. Blocks that start inside [bypassFrom, bypassTo)
+    // go through the host's bypass instead.
+    std::vector<Signal> render (BRNAudioPluginProcessor& p, const std::vector<Signal>& input, int blockSize,
+                                int bypassFrom = 0, int bypassTo = 0)
     {
         const auto ins = p.getTotalNumInputChannels();
         const auto channels = juce::jmax (ins, p.getTotalNumOutputChannels());
@@ -66,7 +69,15 @@ namespace
             for (int ch = 0; ch < ins; ++ch)
                 buffer.copyFrom (ch, 0, input[(size_t) ch].data() + start, length);
 
-            test::processBlock (p, buffer);
+            if (start >= bypassFrom && start < bypassTo)
+            {
+                juce::MidiBuffer midi;
+                p.processBlockBypassed (buffer, midi);
+            }
+            else
+            {
+                test::processBlock (p, buffer);
+            }
 
             for (int ch = 0; ch < channels; ++ch)
                 std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + length,
@@ -216,6 +227,45 @@ TEST (BadInput, NonFiniteParameterValueChangesNothingOnAnyParameter)
                 }
             }
         }
+}
+
+TEST (BadInput, NonFiniteSampleWhileTheHostBypassesActsAsSilenceAtThatSample)
+{
+    // The broken sample arrives in the middle of a bypass; the bypassed output
+    // carries it late by the latency, and the dry path that keeps listening
+    // carries it into the sound after the bypass ends. Both must hear silence
+    // there and nothing else.
+    const float broken[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    const auto bypassFrom = 6144, bypassTo = 12288, at = 9000;
+
+    for (const auto layout : { Layout::stereo, Layout::mono, Layout::monoToStereo })
+        for (const auto factor : { 0, 4 })
+            for (const auto value : broken)
+            {
+                SCOPED_TRACE (testing::Message() << nameOf (layout) << ", factor index " << factor << ", " << value);
+                const auto inputs = layout == Layout::stereo ? 2 : 1;
+                auto withZero = programme (24000, inputs);
+                auto withBroken = withZero;
+
+                for (int ch = 0; ch < inputs; ++ch)
+                {
+                    withZero[(size_t) ch][at] = 0.0f;
+                    withBroken[(size_t) ch][at] = value;
+                }
+
+                auto clean = test::makeProcessor (rate, 512, layout);
+                auto hit = test::makeProcessor (rate, 512, layout);
+
+                for (auto* p : { clean.get(), hit.get() })
+                    apply (*p, { { id::oversampling, (float) factor }, { id::drive, 40.0f }, { id::crush, 10.0f } });
+
+                const auto expected = render (*clean, withZero, 512, bypassFrom, bypassTo);
+                const auto actual = render (*hit, withBroken, 512, bypassFrom, bypassTo);
+
+                EXPECT_EQ (firstDifference (actual, expected), -1);
+                EXPECT_TRUE (std::isfinite (hit->envelopeLevel.load()));
+            }
 }
 
 //==============================================================================

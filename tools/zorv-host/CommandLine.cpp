@@ -248,6 +248,7 @@ namespace zorvhost
             else if (option == "--editor-cycles")              options.editorCycles = (int) parseCount (cursor.valueFor (option), "editor cycles", 1);
             else if (option == "--list")                       options.listParameters = true;
             else if (option == "--latency")                    options.reportLatency = true;
+            else if (option == "--programs")                   options.listPrograms = true;
             else
                 throw UsageError (("unknown argument \"" + option + "\"").toStdString());
         }
@@ -321,6 +322,8 @@ a state.
   --latency                 print "latency N" (samples) as the host sees it;
                             without a render, one silent block runs first so
                             that the parameters have reached the plug-in
+  --programs                print the module's program list as a VST3 host
+                            reads it, one "program N<TAB>NAME" line each
 )";
     }
 }

@@ -1,5 +1,10 @@
 #include "HostedPlugin.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 namespace zorvhost
 {
     namespace
@@ -132,6 +137,51 @@ namespace zorvhost
 
         if (! file.replaceWithData (state.getData(), state.getSize()))
             throw Failure (("cannot write state file: " + file.getFullPathName()).toStdString());
+    }
+
+    juce::StringArray HostedPlugin::programNames() const
+    {
+        struct UnitInfoReader : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                using namespace Steinberg;
+
+                auto* component = client.getIComponentPtr();
+                Vst::IUnitInfo* unitInfo = nullptr;
+
+                if (component == nullptr
+                    || component->queryInterface (Vst::IUnitInfo_iid, reinterpret_cast<void**> (&unitInfo)) != kResultOk
+                    || unitInfo == nullptr)
+                    throw Failure ("the plug-in has no unit information");
+
+                for (int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
+                {
+                    Vst::ProgramListInfo info {};
+
+                    if (unitInfo->getProgramListInfo (list, info) != kResultOk)
+                        continue;
+
+                    for (int32 program = 0; program < info.programCount; ++program)
+                    {
+                        Vst::String128 name {};
+
+                        if (unitInfo->getProgramName (info.id, program, name) == kResultOk)
+                            names.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+                        else
+                            names.add ({});
+                    }
+                }
+
+                unitInfo->release();
+            }
+
+            juce::StringArray names;
+        };
+
+        UnitInfoReader reader;
+        plugin->getExtensions (reader);
+        return reader.names;
     }
 
     void HostedPlugin::settleMessages()

@@ -27,6 +27,12 @@ namespace zorvhost
         // What the host has been told; see settleMessages().
         int latencySamples() const { return plugin->getLatencySamples(); }
 
+        // The names in the module's program list, read from its unit
+        // information as a VST3 host reads them. The framework's own hosting
+        // lists programs only when there is a program-change parameter, which
+        // a module with a single program does not have.
+        juce::StringArray programNames() const;
+
         // A VST3 plug-in reports latency changes and runs its timers through the
         // host's message loop, so the host must turn that loop before it can
         // trust what it was told.

@@ -157,6 +157,14 @@ namespace zorvhost
 
             if (options.reportLatency)
                 std::cout << "latency " << plugin.latencySamples() << std::endl;
+
+            if (options.listPrograms)
+            {
+                const auto names = plugin.programNames();
+
+                for (int i = 0; i < names.size(); ++i)
+                    std::cout << "program " << i << "\t" << names[i] << std::endl;
+            }
         }
 
         int run (const Options& options)
