@@ -85,9 +85,9 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
     float* left = block.getChannelPointer (0);
     float* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
-    // At ratio 2 the gain (env / threshold)^-1/2 is one reciprocal square
-    // root, within a unit in the last place of the power.
-    const auto squareRootLaw = exponent == -0.5f;
+    // At ratio 2 the gain (env / threshold)^-1/2 is one square root.
+    const auto atRatioTwo = exponent == -0.5f;
+    const auto thresholdExact = simd::splat ((double) threshold);
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -98,9 +98,9 @@ void ChainCompressor::process (const juce::dsp::ProcessContextReplacing<float>& 
 
         simd::F4 wet;
 
-        if (squareRootLaw)
+        if (atRatioTwo)
         {
-            wet = simd::ifLess (state, limit, x, x / simd::sqrt (state * inverse));
+            wet = simd::ifLess (state, limit, x, compressAtRatioTwo (x, state, thresholdExact));
         }
         else
         {

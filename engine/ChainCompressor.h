@@ -8,6 +8,16 @@
 
 #include <array>
 
+// x * (env / threshold)^-1/2 for the two channels in lanes 0 and 1 (and
+// again in lanes 2 and 3): the gain sqrt (threshold / env) and its product
+// with x in double, each rounded once as the power and the product in double
+// are, so that the wet sample comes out as the float the power would give.
+inline simd::F4 compressAtRatioTwo (simd::F4 x, simd::F4 env, simd::D2 threshold)
+{
+    const auto wet = simd::lowHalf (x) * simd::sqrt (threshold / simd::lowHalf (env));
+    return simd::toFloats (wet, wet);
+}
+
 // Fixed feedback compressor after the low-pass: its detector listens to the
 // positive half of its own previous output, which gives the chain its glue.
 class ChainCompressor
@@ -57,6 +67,7 @@ struct ChainCompressor::Runner
         : stage (c), threshold (c.threshold), exponent (c.ratioInverse - 1.0f),
           squareRootLaw (exponent == -0.5f),
           limit (simd::splat (c.threshold)), inverse (simd::splat (c.thresholdInverse)),
+          thresholdExact (simd::splat ((double) c.threshold)),
           attack (simd::splat (c.envelope.attack)), release (simd::splat (c.envelope.release)),
           wetGain (simd::splat (c.mix.getTargetValue())), dryGain (simd::splat (1.0f - c.mix.getTargetValue())),
           fedBack (simd::set (c.lastWet[0], c.lastWet[1])),
@@ -75,13 +86,13 @@ struct ChainCompressor::Runner
 
     simd::F4 step (simd::F4 x) { return squareRootLaw ? stepAtRatioTwo (x) : stepAtAnyRatio (x); }
 
-    // At ratio 2 the gain (env / threshold)^-1/2 is one reciprocal square
-    // root, and the step calls no library function, so that a loop around
-    // it can keep its other values in registers.
+    // At ratio 2 the gain (env / threshold)^-1/2 is one square root, and
+    // the step calls no library function, so that a loop around it can keep
+    // its other values in registers.
     simd::F4 stepAtRatioTwo (simd::F4 x)
     {
         detect();
-        return mixed (simd::ifLess (state, limit, x, x / simd::sqrt (state * inverse)), x);
+        return mixed (simd::ifLess (state, limit, x, compressAtRatioTwo (x, state, thresholdExact)), x);
     }
 
     simd::F4 stepAtAnyRatio (simd::F4 x)
@@ -110,6 +121,8 @@ struct ChainCompressor::Runner
     ChainCompressor& stage;
     const float threshold, exponent;
     const bool squareRootLaw;
-    const simd::F4 limit, inverse, attack, release, wetGain, dryGain;
+    const simd::F4 limit, inverse;
+    const simd::D2 thresholdExact;
+    const simd::F4 attack, release, wetGain, dryGain;
     simd::F4 fedBack, state;
 };

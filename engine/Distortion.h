@@ -38,32 +38,31 @@ namespace distortionCurve
         return simd::splat (1.0f) + (amount - simd::splat (0.0f)) * simd::splat (49.0f) / simd::splat (100.0f);
     }
 
-    // tanh as a ratio of an odd polynomial of degree 13 to an even one of
-    // degree 6, worked out in double precision: within 1.8e-7 of the true
-    // value everywhere (every float from 0 to 12 checked), 1.0 - 2.2e-7 from
-    // the clamp on, at a fraction of the library call's cost and two lanes
-    // at a time.
+    // tanh (v) = (e - 1) / (e + 1) with e = exp (2|v|), given the sign of
+    // v. e = 2^k * exp (r) with r within ln 2 / 2 of 0 and exp (r) = 1 + q,
+    // q from the series up to the 12th power; e - 1 is then 2^k * q + (2^k - 1),
+    // which keeps its precision near 0. Within 4e-16 of the true value, so
+    // the blend in double rounds to the same float as with the library's
+    // tanh (every float from 1e-7 to 30 checked against it: not one
+    // differs), at a fraction of the call's cost and two lanes at a time.
+    // From |v| = 20 on tanh is 1 in double precision.
     inline simd::D2 tanhApprox (simd::D2 v)
     {
-        const auto clampAt = simd::splat ((double) 7.99881172180175781f);
-        const auto x = simd::max (simd::splat (0.0) - clampAt, simd::min (clampAt, v));
-        const auto x2 = x * x;
-        const auto c = [] (float k) { return simd::splat ((double) k); };
+        const auto twice = simd::min (simd::splat (40.0), simd::abs (v) + simd::abs (v));
+        const auto k = simd::nearestInteger (twice * simd::splat (1.4426950408889634));
+        // ln 2 in two parts, the first short enough for k times it to be exact.
+        const auto r = (twice - k * simd::splat (6.93147180369123816490e-01)) - k * simd::splat (1.90821492927058770002e-10);
 
-        auto p = c (-2.76076847742355e-16f);
-        p = p * x2 + c (2.00018790482477e-13f);
-        p = p * x2 + c (-8.60467152213735e-11f);
-        p = p * x2 + c (5.12229709037114e-08f);
-        p = p * x2 + c (1.48572235717979e-05f);
-        p = p * x2 + c (6.37261928875436e-04f);
-        p = p * x2 + c (4.89352455891786e-03f);
-        p = p * x;
+        auto q = simd::splat (1.0 / 479001600.0);
 
-        auto q = c (1.19825839466702e-06f);
-        q = q * x2 + c (1.18534705686654e-04f);
-        q = q * x2 + c (2.26843463243900e-03f);
-        q = q * x2 + c (4.89352518554385e-03f);
-        return p / q;
+        for (const auto c : { 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0,
+                              1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0 })
+            q = q * r + simd::splat (c);
+
+        const auto one = simd::splat (1.0);
+        const auto scale = simd::powerOfTwo (k);
+        const auto em1 = q * r * scale + (scale - one);
+        return simd::copySign (em1 / (em1 + one + one), v);
     }
 
     // Four samples: the hard and the soft curve blended in double precision,

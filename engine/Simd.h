@@ -59,6 +59,23 @@ namespace simd
     inline D2 operator/ (D2 a, D2 b)         { return { _mm_div_pd (a.v, b.v) }; }
     inline D2 min (D2 a, D2 b)               { return { _mm_min_pd (a.v, b.v) }; }
     inline D2 max (D2 a, D2 b)               { return { _mm_max_pd (a.v, b.v) }; }
+    inline D2 sqrt (D2 a)                    { return { _mm_sqrt_pd (a.v) }; }
+    inline D2 abs (D2 a)                     { return { _mm_andnot_pd (_mm_set1_pd (-0.0), a.v) }; }
+    inline D2 copySign (D2 a, D2 b)
+    {
+        const auto sign = _mm_set1_pd (-0.0);
+        return { _mm_or_pd (_mm_andnot_pd (sign, a.v), _mm_and_pd (sign, b.v)) };
+    }
+    // The nearest whole number, ties to even, for magnitudes below 2^31.
+    inline D2 nearestInteger (D2 a)          { return { _mm_cvtepi32_pd (_mm_cvtpd_epi32 (a.v)) }; }
+    // 2^k for whole numbers k from -1022 to 1023, built from its exponent bits.
+    inline D2 powerOfTwo (D2 k)
+    {
+        const auto biased = _mm_add_epi32 (_mm_cvtpd_epi32 (k.v), _mm_set1_epi32 (1023));
+        return { _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (_mm_setzero_si128(), biased), 20)) };
+    }
+    inline double lane0 (D2 a)               { return _mm_cvtsd_f64 (a.v); }
+    inline double lane1 (D2 a)               { return _mm_cvtsd_f64 (_mm_unpackhi_pd (a.v, a.v)); }
 #else
     struct F4 { float v[4]; };
     struct D2 { double v[2]; };
@@ -101,6 +118,13 @@ namespace simd
     inline D2 operator/ (D2 a, D2 b)         { return each (a, b, [] (double x, double y) { return x / y; }); }
     inline D2 min (D2 a, D2 b)               { return each (a, b, [] (double x, double y) { return x < y ? x : y; }); }
     inline D2 max (D2 a, D2 b)               { return each (a, b, [] (double x, double y) { return x > y ? x : y; }); }
+    inline D2 sqrt (D2 a)                    { for (auto& x : a.v) x = std::sqrt (x); return a; }
+    inline D2 abs (D2 a)                     { for (auto& x : a.v) x = std::fabs (x); return a; }
+    inline D2 copySign (D2 a, D2 b)          { return each (a, b, [] (double x, double y) { return std::copysign (x, y); }); }
+    inline D2 nearestInteger (D2 a)          { for (auto& x : a.v) x = std::nearbyint (x); return a; }
+    inline D2 powerOfTwo (D2 k)              { for (auto& x : k.v) x = std::ldexp (1.0, (int) x); return k; }
+    inline double lane0 (D2 a)               { return a.v[0]; }
+    inline double lane1 (D2 a)               { return a.v[1]; }
 #endif
 
     // Up to four samples of one channel (the tail of a block), the lanes past

@@ -8,16 +8,16 @@ void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& processSpec, in
 {
     sampleRate = processSpec.sampleRate;
     cutoffFloor = lowestCutoffHz / (float) juce::jmax (1, oversamplingFactor);
-    s1.assign (processSpec.numChannels, 0.0f);
-    s2.assign (processSpec.numChannels, 0.0f);
+    s1.assign (processSpec.numChannels, 0.0);
+    s2.assign (processSpec.numChannels, 0.0);
     reset();
     updateCoefficients();
 }
 
 void StateVariableFilter::reset()
 {
-    std::fill (s1.begin(), s1.end(), 0.0f);
-    std::fill (s2.begin(), s2.end(), 0.0f);
+    std::fill (s1.begin(), s1.end(), 0.0);
+    std::fill (s2.begin(), s2.end(), 0.0);
 
     if (sampleRate > 0.0)
     {
@@ -70,9 +70,15 @@ void StateVariableFilter::updateCoefficients()
     const auto safeCutoff = sampleRate > 0.0 ? std::max (std::min ((double) cutoff, nyquistLimit), (double) cutoffFloor)
                                              : (double) cutoff;
 
-    g = (float) std::tan (safeCutoff * juce::MathConstants<double>::pi / sampleRate);
+    const auto tangent = std::tan (safeCutoff * juce::MathConstants<double>::pi / sampleRate);
+    g = (float) tangent;
     R2 = (float) (1.0 / (double) resonance);
     h = (float) (1.0 / ((double) R2 * g + 1.0 + (double) g * g));
+
+    precise = sampleRate > 0.0 && safeCutoff > preciseAboveShareOfRate * sampleRate;
+    gPrecise = tangent;
+    R2Precise = 1.0 / (double) resonance;
+    hPrecise = 1.0 / (R2Precise * gPrecise + 1.0 + gPrecise * gPrecise);
 }
 
 namespace

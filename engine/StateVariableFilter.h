@@ -47,8 +47,10 @@ public:
     float g = 0.0f;
     float h = 0.0f;
     float R2 = 0.0f;
-    std::vector<float> s1;
-    std::vector<float> s2;
+    // Kept in double: the precise form below runs on them as they are, the
+    // float form takes them over without a change either way.
+    std::vector<double> s1;
+    std::vector<double> s2;
     double sampleRate = 0.0;
     double rampSeconds = 0.0;
     float cutoff = 5.0f;
@@ -62,6 +64,21 @@ public:
     // within a second.
     static constexpr float lowestCutoffHz = 2.0f;
     float cutoffFloor = lowestCutoffHz; // the same in hertz at the prepared rate
+
+    // With the corner close to half the rate g grows without bound (about
+    // 3183 at the 0.4999 of the rate that a 20 kHz cutoff is held at when
+    // the host runs at 32 kHz or less), the recurrence subtracts nearly equal
+    // large terms, and in single precision its rounding turns into a noise
+    // floor far above the signal's own (-64 dB at 22.05 kHz). Above this share
+    // of the rate the recurrence and its coefficients therefore run in double
+    // precision; below it the float form stays under -110 dBFS of the same
+    // filter in double on full-scale noise at the default resonance, and
+    // keeps its sound.
+    static constexpr double preciseAboveShareOfRate = 0.42;
+    bool precise = false;
+    double gPrecise = 0.0;
+    double hPrecise = 0.0;
+    double R2Precise = 0.0;
 };
 
 // One filter's ramps, coefficients and integrator states held in locals
@@ -78,8 +95,13 @@ struct StateVariableFilter::Runner
           cutoff (f.cutoff), resonance (f.resonance), type (f.type),
           moving (f.mix.isSmoothing() || f.level.isSmoothing()),
           g (simd::splat (f.g)), h (simd::splat (f.h)), gR2 (simd::splat (f.g + f.R2)),
-          z1 (simd::set (f.s1[0], lanes > 1 ? f.s1[1] : 0.0f)),
-          z2 (simd::set (f.s2[0], lanes > 1 ? f.s2[1] : 0.0f)),
+          z1 (simd::set ((float) f.s1[0], lanes > 1 ? (float) f.s1[1] : 0.0f)),
+          z2 (simd::set ((float) f.s2[0], lanes > 1 ? (float) f.s2[1] : 0.0f)),
+          precise (f.precise),
+          gExact (simd::splat (f.gPrecise)), hExact (simd::splat (f.hPrecise)),
+          gR2Exact (simd::splat (f.gPrecise + f.R2Precise)),
+          w1 (simd::set (f.s1[0], lanes > 1 ? f.s1[1] : 0.0)),
+          w2 (simd::set (f.s2[0], lanes > 1 ? f.s2[1] : 0.0)),
           steadyDryGain (simd::splat (1.0f - f.mix.getTargetValue())),
           steadyWetGain (simd::splat (f.mix.getTargetValue())),
           steadyLevel (simd::splat (f.level.getTargetValue()))
@@ -94,13 +116,13 @@ struct StateVariableFilter::Runner
         filter.level = level;
         filter.cutoff = cutoff;
         filter.resonance = resonance;
-        filter.s1[0] = simd::lane0 (z1);
-        filter.s2[0] = simd::lane0 (z2);
+        filter.s1[0] = precise ? simd::lane0 (w1) : (double) simd::lane0 (z1);
+        filter.s2[0] = precise ? simd::lane0 (w2) : (double) simd::lane0 (z2);
 
         if (lanes > 1)
         {
-            filter.s1[1] = simd::lane1 (z1);
-            filter.s2[1] = simd::lane1 (z2);
+            filter.s1[1] = precise ? simd::lane1 (w1) : (double) simd::lane1 (z1);
+            filter.s2[1] = precise ? simd::lane1 (w2) : (double) simd::lane1 (z2);
         }
     }
 
@@ -142,6 +164,9 @@ struct StateVariableFilter::Runner
         const auto dry = dryGain * x;
         const auto u = x * wetGain;
 
+        if (precise)
+            return l * dry + filterPrecisely (u);
+
         const auto hp = (u - gR2 * z1 - z2) * h;
         const auto bp = g * hp + z1;
         z1 = g * hp + bp;
@@ -153,6 +178,22 @@ struct StateVariableFilter::Runner
         return l * dry + y;
     }
 
+    // Lanes 0 and 1 through the recurrence in double; the result comes
+    // back as a float, in lanes 2 and 3 too.
+    simd::F4 filterPrecisely (simd::F4 u)
+    {
+        const auto v = simd::lowHalf (u);
+        const auto hp = (v - gR2Exact * w1 - w2) * hExact;
+        const auto bp = gExact * hp + w1;
+        w1 = gExact * hp + bp;
+        const auto lp = gExact * bp + w2;
+        w2 = gExact * bp + lp;
+
+        const auto y = type == highPass ? hp
+                     : (type == bandPass ? bp : lp);
+        return simd::toFloats (y, y);
+    }
+
     StateVariableFilter& filter;
     juce::SmoothedValue<float> cutoffRamp, resonanceRamp, mix, level;
     float cutoff, resonance;
@@ -160,5 +201,8 @@ struct StateVariableFilter::Runner
     const bool moving;
     const simd::F4 g, h, gR2;
     simd::F4 z1, z2;
+    const bool precise;
+    const simd::D2 gExact, hExact, gR2Exact;
+    simd::D2 w1, w2;
     const simd::F4 steadyDryGain, steadyWetGain, steadyLevel;
 };

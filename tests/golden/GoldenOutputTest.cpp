@@ -21,6 +21,9 @@ namespace
         Layout layout;
         bool heavy;
         std::uint64_t checksum;
+        // Not a multiple of the lanes: the chain's tails and the per-block
+        // parameter updates fall elsewhere.
+        int blockSize = 480;
     };
 
     // A small generator of our own, so that the input is the same everywhere.
@@ -81,8 +84,8 @@ namespace
     std::uint64_t render (const GoldenCase& c)
     {
         constexpr double rate = 48000.0;
-        constexpr int blockSize = 480;
-        constexpr int numBlocks = 100;
+        const auto blockSize = c.blockSize;
+        const auto numBlocks = 48000 / blockSize;
 
         auto processor = test::makeProcessor (rate, blockSize, c.layout);
         configure (*processor, c);
@@ -123,16 +126,17 @@ namespace
     }
 
     const GoldenCase goldenCases[] = {
-        { "defaults x1 stereo",       0, Layout::stereo,       false, 0xac7e4ed709bdb4b0ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x9b68964105f124b8ull },
-        { "heavy x1 stereo",          0, Layout::stereo,       true,  0xe34467f1e3282b18ull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x5f20bef04f4de2fdull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x33bb8b1aba717248ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe7addd36104fa138ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x9add1fb7c2db734cull },
-        { "heavy x1 mono",            0, Layout::mono,         true,  0x6e3923a9590cb818ull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x923029688112dc46ull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xbc7afe4db828483full },
+        { "defaults x1 stereo",       0, Layout::stereo,       false, 0x9361232db053f8b7ull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0xa8a72e298c1ae4ffull },
+        { "heavy x1 stereo",          0, Layout::stereo,       true,  0x274a7c0877bc150aull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xd5b5215031e18cfdull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4e29ca01a3359694ull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe9579bb341441672ull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x6d7e52728e72ab81ull },
+        { "heavy x1 mono",            0, Layout::mono,         true,  0x512e2dca9e623d93ull },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0x3367e232fd2bd23dull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xd44c78fd34c8dfebull },
+        { "heavy x2 stereo, blocks of 333", 1, Layout::stereo, true,  0x8f43a4bda94fa7c5ull, 333 },
     };
 }
 

@@ -51,8 +51,8 @@ void ReferenceChain::Filter::copy (const StateVariableFilter& f)
     resonance = f.resonance;
     floorHz = f.cutoffFloor;
     sampleRate = f.sampleRate;
-    s1 = { f.s1[0], f.s1.size() > 1 ? f.s1[1] : 0.0f };
-    s2 = { f.s2[0], f.s2.size() > 1 ? f.s2[1] : 0.0f };
+    s1 = { f.s1[0], f.s1.size() > 1 ? f.s1[1] : 0.0 };
+    s2 = { f.s2[0], f.s2.size() > 1 ? f.s2[1] : 0.0 };
     coefficients();
 }
 
@@ -63,6 +63,11 @@ void ReferenceChain::Filter::coefficients()
     g = (float) std::tan (corner * juce::MathConstants<double>::pi / sampleRate);
     R2 = (float) (1.0 / (double) resonance);
     h = (float) (1.0 / ((double) R2 * g + 1.0 + (double) g * g));
+
+    precise = corner > StateVariableFilter::preciseAboveShareOfRate * sampleRate;
+    gPrecise = std::tan (corner * juce::MathConstants<double>::pi / sampleRate);
+    R2Precise = 1.0 / (double) resonance;
+    hPrecise = 1.0 / (R2Precise * gPrecise + 1.0 + gPrecise * gPrecise);
 }
 
 float ReferenceChain::Filter::step (int c, float x)
@@ -73,17 +78,40 @@ float ReferenceChain::Filter::step (int c, float x)
     const auto dry = (1.0f - m1) * x;
     const auto m2 = mix.getNextValue();
     const auto u = x * m2;
-    const auto hp = (u - (g + R2) * s1[(size_t) c] - s2[(size_t) c]) * h;
-    const auto bp = g * hp + s1[(size_t) c];
-    s1[(size_t) c] = g * hp + bp;
-    const auto lp = g * bp + s2[(size_t) c];
-    s2[(size_t) c] = g * bp + lp;
-    const auto y = type == 0 ? hp : (type == 1 ? bp : lp);
+    auto& z1 = s1[(size_t) c];
+    auto& z2 = s2[(size_t) c];
+    float y;
+
+    if (precise)
+    {
+        const auto hp = ((double) u - (gPrecise + R2Precise) * z1 - z2) * hPrecise;
+        const auto bp = gPrecise * hp + z1;
+        z1 = gPrecise * hp + bp;
+        const auto lp = gPrecise * bp + z2;
+        z2 = gPrecise * bp + lp;
+        y = (float) (type == 0 ? hp : (type == 1 ? bp : lp));
+    }
+    else
+    {
+        const auto hp = (u - (g + R2) * (float) z1 - (float) z2) * h;
+        const auto bp = g * hp + (float) z1;
+        z1 = g * hp + bp;
+        const auto lp = g * bp + (float) z2;
+        z2 = g * bp + lp;
+        y = type == 0 ? hp : (type == 1 ? bp : lp);
+    }
+
     return level.getNextValue() * dry + y;
 }
 
-void ReferenceChain::takeTargets (BRNAudioPluginProcessor& p)
+void ReferenceChain::takeTargets (BRNAudioPluginProcessor& p, Caller caller)
 {
+    const auto on = [&p] (const char* id) { return p.valueTreeState.getRawParameterValue (id)->load() == 1.0f; };
+    driveOn = on (ParameterIds::driveOn);
+    zorvOn = on (ParameterIds::zorvOn);
+    crushOn = on (ParameterIds::crushOn);
+    lowPassOn = on (ParameterIds::lpOn);
+
     const auto take = [] (juce::SmoothedValue<float>& mine, const juce::SmoothedValue<float>& theirs)
     {
         mine.setTargetValue (theirs.getTargetValue());
@@ -92,10 +120,15 @@ void ReferenceChain::takeTargets (BRNAudioPluginProcessor& p)
     for (auto [mine, theirs] : { std::pair<Filter*, StateVariableFilter*> { &blocker, &p.dcBlocker },
                                  { &highPass, &p.highPass }, { &lowPass, &p.lowPass } })
     {
+        // The parameter update steps the cutoff ramp once before it hands
+        // over the new target.
+        if (caller == Caller::processBlock && mine != &blocker)
+            mine->cutoffRamp.getNextValue();
+
         take (mine->cutoffRamp, theirs->cutoffRamp);
         take (mine->resonanceRamp, theirs->resonanceRamp);
         take (mine->mix, theirs->mix);
-        mine->level.setTargetValue (1.0f);
+        mine->level.setTargetValue (mine != &lowPass || lowPassOn ? 1.0f : 0.0f);
         mine->coefficients();
     }
 
@@ -129,8 +162,9 @@ void ReferenceChain::process (juce::AudioBuffer<float>& buffer)
     filterBlock (blocker, ch, n, numSamples);
     filterBlock (highPass, ch, n, numSamples);
 
-    // Drive: a blend of tanh and hard clipping.
-    for (int i = 0; i < numSamples; ++i)
+    // Drive: a blend of tanh and hard clipping. A stage switched off is
+    // passed by; one switched on plays at level 1 from its first block.
+    for (int i = 0; driveOn && i < numSamples; ++i)
         for (int c = 0; c < n; ++c)
         {
             const auto x = ch[c][i];
@@ -144,7 +178,7 @@ void ReferenceChain::process (juce::AudioBuffer<float>& buffer)
         }
 
     // Wave reflection: a triangle wave of the scaled input.
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; zorvOn && i < numSamples; ++i)
         for (int c = 0; c < n; ++c)
         {
             const auto x = ch[c][i];
@@ -158,7 +192,7 @@ void ReferenceChain::process (juce::AudioBuffer<float>& buffer)
     static constexpr float t[] = { 0.1f, 0.05f, 0.025f, 0.015f, 0.015f };
     static constexpr float k[] = { 0.085f, 0.035f, 0.0100000007f, 0.0095f, 0.011499999f };
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; crushOn && i < numSamples; ++i)
     {
         const auto a = crush.getNextValue();
         const auto m = crushMix.getNextValue();
@@ -181,7 +215,8 @@ void ReferenceChain::process (juce::AudioBuffer<float>& buffer)
             ch[c][i] = crushHeld[(size_t) c] + (1.0f - m) * ch[c][i];
     }
 
-    filterBlock (lowPass, ch, n, numSamples);
+    if (lowPassOn)
+        filterBlock (lowPass, ch, n, numSamples);
 
     // Compressor: the detector hears the positive half of its own previous output.
     for (int c = 0; c < n; ++c)

@@ -2,7 +2,9 @@
 
 #include "engine/StateVariableFilter.h"
 
+#include <cstdint>
 #include <numeric>
+#include <string>
 
 using stagetest::Signal;
 
@@ -510,4 +512,62 @@ TEST (FilterAtZeroHertz, LeavesNoOffsetWhicheverWayTheCutoffGetsThere)
             else
                 EXPECT_NEAR (r.rmsDb, sineDb, 0.5f) << "a high-pass at 0 Hz passes the signal";
         }
+}
+
+// The filter's own rounding noise: the float filter against the same filter
+// (the same corner, held just below half the rate) worked out in double, at
+// the low-pass's default cutoff, which is the top of its range, as the chain
+// hands it over at every factor. Close to half the rate the float recurrence
+// is ill-conditioned; nowhere may its noise reach -110 dBFS.
+TEST (FilterStage, OwnNoiseAtTheTopCutoffStaysBelowMinus110DbAtEveryRate)
+{
+    struct Exact
+    {
+        double g, h, gR2, s1 = 0.0, s2 = 0.0;
+
+        double step (double u)
+        {
+            const auto hp = (u - gR2 * s1 - s2) * h;
+            const auto bp = g * hp + s1;
+            s1 = g * hp + bp;
+            const auto lp = g * bp + s2;
+            s2 = g * bp + lp;
+            return lp;
+        }
+    };
+
+    const auto limit = juce::Decibels::decibelsToGain (-110.0, -300.0);
+    constexpr float topCutoff = 20000.0f, defaultResonance = 0.707f;
+
+    for (const auto rate : { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        for (const auto factor : { 1, 2, 4, 8, 16 })
+            for (const auto* signal : { "square", "noise" })
+            {
+                const auto length = (int) (rate / 4);
+                Signal input ((size_t) length);
+                std::uint32_t noise = 777u;
+
+                for (int i = 0; i < length; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    input[(size_t) i] = std::string (signal) == "square" ? (std::fmod (441.0 * i / rate, 1.0) < 0.5 ? 0.5f : -0.5f)
+                                                                         : (float) (noise >> 8) / 8388608.0f - 1.0f;
+                }
+
+                StateVariableFilter f;
+                setUp (f, rate, StateVariableFilter::lowPass, topCutoff / (float) factor, defaultResonance, 1.0f, 1.0f, 1, factor);
+                const auto out = stagetest::runMono (f, input, 512);
+
+                const auto corner = std::min ((double) (topCutoff / (float) factor), 0.4999 * rate);
+                const auto g = std::tan (corner * pi / rate);
+                const auto R2 = 1.0 / (double) defaultResonance;
+                Exact exact { g, 1.0 / (R2 * g + 1.0 + g * g), g + R2 };
+                auto worst = 0.0;
+
+                for (int i = 0; i < length; ++i)
+                    worst = std::max (worst, std::abs ((double) out[(size_t) i] - exact.step ((double) input[(size_t) i])));
+
+                SCOPED_TRACE (std::string (signal) + " at " + std::to_string (rate) + " Hz, x" + std::to_string (factor));
+                EXPECT_LE (worst, limit) << "noise at " << juce::Decibels::gainToDecibels (worst, -300.0) << " dB";
+            }
 }
