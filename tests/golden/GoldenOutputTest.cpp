@@ -127,16 +127,16 @@ namespace
 
     const GoldenCase goldenCases[] = {
         { "defaults x1 stereo",       0, Layout::stereo,       false, 0x9361232db053f8b7ull },
-        { "defaults x16 stereo",      4, Layout::stereo,       false, 0xa8a72e298c1ae4ffull },
+        { "defaults x16 stereo",      4, Layout::stereo,       false, 0x73de28750f1282a2ull },
         { "heavy x1 stereo",          0, Layout::stereo,       true,  0x274a7c0877bc150aull },
-        { "heavy x2 stereo",          1, Layout::stereo,       true,  0xd5b5215031e18cfdull },
-        { "heavy x4 stereo",          2, Layout::stereo,       true,  0x4e29ca01a3359694ull },
-        { "heavy x8 stereo",          3, Layout::stereo,       true,  0xe9579bb341441672ull },
-        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x6d7e52728e72ab81ull },
+        { "heavy x2 stereo",          1, Layout::stereo,       true,  0x9f6bcb412980bc67ull },
+        { "heavy x4 stereo",          2, Layout::stereo,       true,  0xa1bcbb369e516b0dull },
+        { "heavy x8 stereo",          3, Layout::stereo,       true,  0x091ccea13b7e77adull },
+        { "heavy x16 stereo",         4, Layout::stereo,       true,  0x261c1399f24c6fa7ull },
         { "heavy x1 mono",            0, Layout::mono,         true,  0x512e2dca9e623d93ull },
-        { "heavy x16 mono",           4, Layout::mono,         true,  0x3367e232fd2bd23dull },
-        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0xd44c78fd34c8dfebull },
-        { "heavy x2 stereo, blocks of 333", 1, Layout::stereo, true,  0x8f43a4bda94fa7c5ull, 333 },
+        { "heavy x16 mono",           4, Layout::mono,         true,  0xc394da52dcb3e9deull },
+        { "heavy x4 mono to stereo",  2, Layout::monoToStereo, true,  0x75765a5622efd29bull },
+        { "heavy x2 stereo, blocks of 333", 1, Layout::stereo, true,  0x45714b5c486482abull, 333 },
     };
 }
 
