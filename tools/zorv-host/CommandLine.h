@@ -78,6 +78,7 @@ namespace zorvhost
         int editorCycles = 0;
         bool listParameters = false;
         bool reportLatency = false;
+        bool reportEditorEdits = false;
         bool showHelp = false;
     };
 
