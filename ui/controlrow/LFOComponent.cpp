@@ -226,8 +226,18 @@ void LFOComponent::parameterChanged (const juce::String& parameterID, float newV
     if (which == resetBit && truncated (newValue) == 1)
         processor.resetLfo (index);
 
-    // From any thread, the audio thread among them: no lock, no message, no
-    // allocation, only a bit for the timer, which ticks every millisecond.
+    // On the message thread (a click, a preset) the buttons follow at once.
+    // Compared with the id taken when the strip was built: the framework's
+    // own message-thread check takes a lock, which the audio thread must not.
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+    {
+        mirror (which, newValue);
+        return;
+    }
+
+    // Any other thread, the host's audio thread among them: no lock, no
+    // message, no allocation, only a bit for the timer, which ticks every
+    // millisecond.
     pendingMirrors.fetch_or (which, std::memory_order_relaxed);
 }
 
@@ -264,7 +274,9 @@ void LFOComponent::buttonClicked (juce::Button* button)
         }
     }
 
-    if (button == resetButton.get())
+    // A click notice that no user gave (the attachment showing the host's 1)
+    // is the mirror's to show; the reset was requested when the value came.
+    if (button == resetButton.get() && (button->isOver() || button->isDown()))
     {
         resetButton->setToggleState (true, juce::dontSendNotification);
         processor.resetLfo (index);

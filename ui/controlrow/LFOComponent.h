@@ -57,6 +57,8 @@ private:
     std::unique_ptr<juce::TextButton> onSwitch;
     std::unique_ptr<juce::ToggleButton> resetButton;
 
+    // The strip is built on the message thread.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     std::atomic<float>* syncValue = nullptr;
     std::atomic<juce::uint32> pendingMirrors { 0 };
     bool listening = false;
