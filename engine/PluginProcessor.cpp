@@ -998,13 +998,14 @@ void BRNAudioPluginProcessor::updateMetering (const juce::dsp::AudioBlock<float>
     const auto numOutputs = getTotalNumOutputChannels();
     // Below 5120 Hz the decimation rounds to 0: every sample is then a scope point.
     const auto decimation = juce::jmax (1, scopeDecimation);
+    // Only this thread writes the position; the atomic is its hand-over.
+    auto column = scopeWriteIndex.load (std::memory_order_relaxed);
 
     for (size_t s = 0; s < block.getNumSamples(); ++s)
     {
         if (scopeSampleCounter % decimation == 0)
         {
             const auto x = x0[s];
-            auto& column = scopeWriteIndex;
 
             for (int c = 0; c < numOutputs; ++c)
             {
@@ -1020,7 +1021,8 @@ void BRNAudioPluginProcessor::updateMetering (const juce::dsp::AudioBlock<float>
                 scopeBuffer[1][(size_t) column].store (x, std::memory_order_relaxed);
             }
 
-            scopeWriteIndex = (scopeWriteIndex + 1) % scopePoints;
+            column = (column + 1) % scopePoints;
+            scopeWriteIndex.store (column, std::memory_order_release);
             scopeSampleCounter = 0;
         }
 

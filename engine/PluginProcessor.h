@@ -86,7 +86,9 @@ public:
     std::atomic<int> reflectionChanged { 0 };
     std::array<std::array<std::atomic<float>, scopePoints>, numScopeRows> scopeBuffer;
     float scopeTimeSpan = 0.1f;
-    int scopeWriteIndex = 0;
+    // Next scope column. Stored with release after the point it follows, so
+    // a view that loads it with acquire finds every older point in place.
+    std::atomic<int> scopeWriteIndex { 0 };
     int scopeDecimation = 0;
     int scopeSampleCounter = 0;
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -111,6 +113,9 @@ public:
     std::array<LFO, ParameterIds::numLfos> lfos;
     std::array<float, ParameterIds::numLfos> lfoValue {};
     int currentPresetId = 1;
+    // The name the preset box shows while currentPresetId is 0: a loaded or
+    // saved file that no entry lists. Message thread only.
+    juce::String currentPresetName;
     std::array<std::atomic<int>, ParameterIds::numLfos> lfoTick {};
     float controlInterval = 10.0f;
     juce::uint64 samplesUntilControlTick = 10;

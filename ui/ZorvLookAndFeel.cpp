@@ -197,33 +197,38 @@ void ZorvLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component
 }
 
 //==============================================================================
+void ZorvLookAndFeel::drawLabelText (juce::Graphics& g, juce::Label& label, const juce::String& text,
+                                     juce::Rectangle<int> labelArea)
+{
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto labelFont = getLabelFont (label);
+
+    // The label's own font decides the face: "Roboto" titles in Roboto
+    // Light, everything else in Jura.
+    auto font = embeddedFont (labelFont);
+    font.setHeight (labelFont.getHeight());
+    font.setStyleFlags (labelFont.getStyleFlags());
+    font.setHorizontalScale (labelFont.getHorizontalScale());
+    font.setExtraKerningFactor (labelFont.getExtraKerningFactor());
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (labelArea);
+
+    g.drawFittedText (text, textArea, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) textArea.getHeight() / labelFont.getHeight())),
+                      label.getMinimumHorizontalScale());
+}
+
 void ZorvLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
     if (! label.isBeingEdited())
     {
-        const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
-        const auto labelFont = getLabelFont (label);
-
-        // The label's own font decides the face: "Roboto" titles in Roboto
-        // Light, everything else in Jura.
-        auto font = embeddedFont (labelFont);
-        font.setHeight (labelFont.getHeight());
-        font.setStyleFlags (labelFont.getStyleFlags());
-        font.setHorizontalScale (labelFont.getHorizontalScale());
-        font.setExtraKerningFactor (labelFont.getExtraKerningFactor());
-
-        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-        g.setFont (font);
-
-        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-
-        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-                          juce::jmax (1, (int) ((float) textArea.getHeight() / labelFont.getHeight())),
-                          label.getMinimumHorizontalScale());
-
-        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+        drawLabelText (g, label, label.getText(), label.getLocalBounds());
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
     }
     else if (label.isEnabled())
     {
@@ -231,6 +236,15 @@ void ZorvLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     g.drawRect (label.getLocalBounds());
+}
+
+void ZorvLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    // The box's text for nothing selected names the current preset ("Default *",
+    // a loaded file): it is drawn exactly as a chosen entry, in the box's own
+    // text colour (which the box hands its label) and in the label's place,
+    // not faded. The graphics context here is the box's, hence the offset.
+    drawLabelText (g, label, box.getTextWhenNothingSelected(), label.getBounds());
 }
 
 //==============================================================================

@@ -26,6 +26,7 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPos, float minSliderPos, float maxSliderPos,
@@ -40,6 +41,7 @@ private:
     // A font that carries the embedded face itself, so what is installed on
     // the system never matters.
     juce::Font embeddedFont (const juce::Font& request);
+    void drawLabelText (juce::Graphics&, juce::Label&, const juce::String& text, juce::Rectangle<int> labelArea);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvLookAndFeel)
 };

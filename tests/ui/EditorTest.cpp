@@ -254,6 +254,102 @@ namespace
             }
     }
 
+    // "Default *" at the first opening (nothing selected) is drawn exactly as
+    // the chosen entry "Default": in the box's own gold, in the same place.
+    TEST_F (EditorTest, PresetBoxDrawsItsTextForNothingSelectedLikeAChosenEntry)
+    {
+        juce::ComboBox* box = nullptr;
+
+        for (auto* c : child ("tool_bar").getChildren())
+            if (c->getName() == "preset_box")
+                box = dynamic_cast<juce::ComboBox*> (c);
+
+        ASSERT_NE (box, nullptr);
+        ASSERT_EQ (box->getSelectedId(), 0);
+        ASSERT_EQ (box->getTextWhenNothingSelected(), "Default * ");
+
+        const auto nothingSelected = box->createComponentSnapshot (box->getLocalBounds(), false);
+        box->setSelectedId (1, juce::dontSendNotification);
+        ASSERT_EQ (box->getText(), "Default");
+        const auto chosen = box->createComponentSnapshot (box->getLocalBounds(), false);
+
+        // The gold 0xc0ffd05b over the box's 0xff2e2e2e, where a glyph covers
+        // a whole pixel: (203, 168, 80). The framework's own drawing would be
+        // half-transparent white, grey 0x969696 at best.
+        juce::Colour brightest;
+
+        for (int y = 0; y < nothingSelected.getHeight(); ++y)
+            for (int x = 0; x < 60; ++x)
+                if (nothingSelected.getPixelAt (x, y).getRed() > brightest.getRed())
+                    brightest = nothingSelected.getPixelAt (x, y);
+
+        EXPECT_NEAR (brightest.getRed(), 203, 2) << brightest.toString();
+        EXPECT_NEAR (brightest.getGreen(), 168, 2) << brightest.toString();
+        EXPECT_NEAR (brightest.getBlue(), 80, 2) << brightest.toString();
+
+        // "Defa", well left of where " * " begins, pixel for pixel.
+        for (int y = 0; y < chosen.getHeight(); ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ (nothingSelected.getPixelAt (x, y), chosen.getPixelAt (x, y)) << x << ", " << y;
+    }
+
+    // The volume's value bubble, up while the slider is held, lies whole
+    // inside the window, above or below the 24-pixel tool bar, not cut by it.
+    TEST_F (EditorTest, VolumeValueBubbleShowsWholeInsideTheWindow)
+    {
+        showOnDesktop();
+        juce::Slider* volume = nullptr;
+
+        for (auto* c : child ("tool_bar").getChildren())
+            if (c->getName() == "output_volume_slider")
+                volume = dynamic_cast<juce::Slider*> (c);
+
+        ASSERT_NE (volume, nullptr);
+        const auto centre = editor->getLocalArea (volume, volume->getLocalBounds()).getCentre().toFloat();
+        auto* peer = editor->getPeer();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (mouse, centre, juce::ModifierKeys(), 0.0f, 0.0f, ++time);
+        peer->handleMouseEvent (mouse, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, ++time);
+
+        auto* bubble = volume->getCurrentPopupDisplay();
+        ASSERT_NE (bubble, nullptr);
+        ASSERT_TRUE (bubble->isVisible());
+        ASSERT_NE (bubble->getParentComponent(), nullptr);
+
+        const auto frame = editor->getLocalArea (bubble, bubble->getLocalBounds());
+        EXPECT_TRUE (bubble->getParentComponent()->getLocalBounds().contains (bubble->getBounds()))
+            << bubble->getBounds().toString() << " in a parent of " << bubble->getParentComponent()->getLocalBounds().toString();
+        EXPECT_TRUE (editor->getLocalBounds().contains (frame)) << frame.toString();
+        EXPECT_GT (frame.getHeight(), 24);
+
+        // In the window's picture the bubble's light ground shows near its top
+        // and near its bottom, at its middle.
+        const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds(), true);
+        const auto lightGrey = [&snapshot] (int x, int y)
+        {
+            const auto c = snapshot.getPixelAt (x, y);
+            return c.getRed() > 0xc0 && c.getGreen() > 0xc0 && c.getBlue() > 0xc0;
+        };
+
+        int lightRows = 0;
+
+        for (int y = frame.getY(); y < frame.getBottom(); ++y)
+            if (lightGrey (frame.getCentreX(), y))
+                ++lightRows;
+
+        EXPECT_GT (lightRows, 12) << "rows of the bubble's ground seen at x = " << frame.getCentreX();
+
+        if (const auto path = juce::SystemStats::getEnvironmentVariable ("ZORV_BUBBLE_PNG", {}); path.isNotEmpty())
+        {
+            juce::File file (path);
+            file.deleteFile();
+            juce::FileOutputStream output (file);
+            juce::PNGImageFormat().writeImageToStream (snapshot, output);
+        }
+
+        peer->handleMouseEvent (mouse, centre, juce::ModifierKeys(), 0.0f, 0.0f, ++time);
+    }
+
     TEST (EditorTooltip, OpenEditorsShareOneTooltipWindow)
     {
         BRNAudioPluginProcessor first, second;

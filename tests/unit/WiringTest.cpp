@@ -52,7 +52,7 @@ TEST (ProcessorReset, ClearsTheRunningStateAndKeepsTargetsFollowerAndScope)
     loudBlocks (*p, 40);
 
     const auto envelope = p->envelopeLevel.load();
-    const auto scopeColumn = p->scopeWriteIndex;
+    const auto scopeColumn = p->scopeWriteIndex.load();
     const auto scopePoint = p->scopeBuffer[0][100].load();
     const auto driveTarget = p->distortion.drive.getTargetValue();
     const auto cutoffTarget = p->lowPass.cutoffRamp.getTargetValue();

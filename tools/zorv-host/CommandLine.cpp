@@ -201,6 +201,9 @@ namespace zorvhost
             if ((options.input || options.generated) && ! options.output)
                 throw UsageError ("an input was given but no --output to render it to");
 
+            if (options.reportEditorEdits && ! options.editorSnapshot && options.editorCycles == 0)
+                throw UsageError ("--editor-edits acts only with --editor-snapshot or --editor-cycles");
+
             if (options.editorSize && ! options.editorSnapshot)
                 throw UsageError ("--editor-size acts only with --editor-snapshot");
 
@@ -249,6 +252,7 @@ namespace zorvhost
             else if (option == "--list")                       options.listParameters = true;
             else if (option == "--latency")                    options.reportLatency = true;
             else if (option == "--programs")                   options.listPrograms = true;
+            else if (option == "--editor-edits")               options.reportEditorEdits = true;
             else
                 throw UsageError (("unknown argument \"" + option + "\"").toStdString());
         }
@@ -314,6 +318,10 @@ a state.
   --editor-cycles N         open and close the editor N times while another
                             thread runs audio blocks; prints "editor WxH" for
                             every opening and "audio blocks N" at the end
+  --editor-edits            while the editor is open, closed and opened
+                            again, count what the plug-in tells the host:
+                            prints "editor edits N" (parameter changes) and
+                            "editor gestures N" (gesture starts and ends)
 
   --list                    print the parameters, one per line, tab-separated:
                             index, id, name, min text, max text, steps,

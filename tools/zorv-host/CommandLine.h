@@ -79,6 +79,7 @@ namespace zorvhost
         bool listParameters = false;
         bool reportLatency = false;
         bool listPrograms = false;
+        bool reportEditorEdits = false;
         bool showHelp = false;
     };
 

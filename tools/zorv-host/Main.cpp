@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <iostream>
 
 namespace zorvhost
@@ -121,10 +122,29 @@ namespace zorvhost
             HostedPlugin::settleMessages();
         }
 
+        // What a plug-in tells its host through the edit controller: a value
+        // change (performEdit) or a gesture's start or end (beginEdit, endEdit).
+        // The framework's hosting turns each into a call here, on the thread
+        // the plug-in made it on.
+        struct EditCounter : juce::AudioProcessorListener
+        {
+            std::atomic<int> edits { 0 }, gestures { 0 };
+
+            void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++edits; }
+            void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+            void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+            void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+        };
+
         // After the render, as a user opens the window of a plug-in that is
         // already playing.
         void runEditor (HostedPlugin& plugin, const Options& options, double sampleRate)
         {
+            EditCounter counter;
+
+            if (options.reportEditorEdits)
+                plugin.instance().addListener (&counter);
+
             if (options.editorSnapshot)
             {
                 EditorWindow editor (plugin.instance());
@@ -148,6 +168,13 @@ namespace zorvhost
             }
 
             HostedPlugin::settleMessages();
+
+            if (options.reportEditorEdits)
+            {
+                plugin.instance().removeListener (&counter);
+                std::cout << "editor edits " << counter.edits.load() << std::endl;
+                std::cout << "editor gestures " << counter.gestures.load() << std::endl;
+            }
         }
 
         void report (HostedPlugin& plugin, const Options& options)

@@ -32,12 +32,16 @@ FXPanel::FXPanel (BRNAudioPluginProcessor& p, juce::AudioProcessorValueTreeState
     // follower and the knob start from the parameter (shown by the button),
     // not from what they were when the last editor closed.
     showFollower (envelopeButton->getToggleState());
+
+    // Picks up what the listener stored; a tick with nothing stored only
+    // reads one atomic.
+    startTimer (5);
 }
 
 FXPanel::~FXPanel()
 {
     valueTreeState.removeParameterListener (ParameterIds::envelopeFollower, this);
-    cancelPendingUpdate();
+    stopTimer();
     mixAttachment.reset();
     envelopeAttachment.reset();
 }
@@ -70,21 +74,19 @@ void FXPanel::parameterChanged (const juce::String& parameterID, float newValue)
     // Truncated toward zero; anything but 0 or 1 leaves the button alone.
     const auto v = newValue >= 0.0f && newValue < 2.0f ? (int) newValue : -1;
 
+    // No lock, no message, no allocation: only the wanted state, on any thread.
     if (v == 0 || v == 1)
-    {
         wantedEnvelopeState.store (v, std::memory_order_relaxed);
-        triggerAsyncUpdate();
-    }
 }
 
-void FXPanel::handleAsyncUpdate()
+void FXPanel::timerCallback()
 {
-    const auto wanted = wantedEnvelopeState.load (std::memory_order_relaxed);
+    const auto wanted = wantedEnvelopeState.exchange (-1, std::memory_order_relaxed);
 
     if (wanted != 0 && wanted != 1)
         return;
 
-    // This hand-over can arrive before the attachment's own update (the tree's
+    // This tick can come before the attachment's own update (the tree's
     // listeners hear of a change before the attachments do), and the
     // attachment then finds nothing to change and sends no click: so the
     // follower and the knob follow here as well.

@@ -9,7 +9,7 @@
 class FXPanel : public StagePanel,
                 public juce::AudioProcessorValueTreeState::Listener,
                 public juce::Button::Listener,
-                private juce::AsyncUpdater
+                private juce::Timer
 {
 public:
     FXPanel (BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&);
@@ -18,12 +18,12 @@ public:
     void resized() override;
     void buttonClicked (juce::Button*) override;
 
-    // May run on the audio thread: stores the wanted button state and hands
-    // it to the message thread.
+    // May run on the audio thread: it only stores the wanted button state,
+    // which the panel's timer shows on the message thread.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void showFollower (bool on);
 
     std::unique_ptr<juce::Label> titleLabel;

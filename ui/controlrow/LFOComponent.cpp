@@ -125,7 +125,7 @@ LFOComponent::LFOComponent (int lfoIndex, BRNAudioPluginProcessor& p, juce::Audi
     // The waveform comes from its parameter: the engine refreshes lfoType only
     // while it processes, so after a restore in a stopped host it is stale.
     typeId = ParameterIds::lfoType (index);
-    parameterChanged (typeId, currentValue (typeId));
+    mirror (typeBit, currentValue (typeId));
     valueTreeState.addParameterListener (typeId, this);
 
     startTimer (1);
@@ -143,8 +143,6 @@ LFOComponent::~LFOComponent()
     for (const auto* id : { &rateId, &subId, &amountId, &switchId, &syncId, &resetId, &typeId })
         valueTreeState.removeParameterListener (*id, this);
 
-    // No listener can raise a hand-over any more; drop one still on its way.
-    cancelPendingUpdate();
     stopTimer();
 }
 
@@ -177,6 +175,8 @@ void LFOComponent::showIfDifferent (juce::Component& component, bool shown)
 
 void LFOComponent::timerCallback()
 {
+    applyPendingMirrors();
+
     const auto ledState = processor.lfoTick[(size_t) index].load (std::memory_order_relaxed) != 0
                               ? juce::Button::buttonDown : juce::Button::buttonNormal;
 
@@ -226,19 +226,24 @@ void LFOComponent::parameterChanged (const juce::String& parameterID, float newV
     if (which == resetBit && truncated (newValue) == 1)
         processor.resetLfo (index);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // On the message thread (a click, a preset) the buttons follow at once.
+    // Compared with the id taken when the strip was built: the framework's
+    // own message-thread check takes a lock, which the audio thread must not.
+    if (juce::Thread::getCurrentThreadId() == messageThread)
     {
         mirror (which, newValue);
         return;
     }
 
+    // Any other thread, the host's audio thread among them: no lock, no
+    // message, no allocation, only a bit for the timer, which ticks every
+    // millisecond.
     pendingMirrors.fetch_or (which, std::memory_order_relaxed);
-    triggerAsyncUpdate();
 }
 
-void LFOComponent::handleAsyncUpdate()
+void LFOComponent::applyPendingMirrors()
 {
-    // Read the values now, not when the change was posted: by the time this
+    // Read the values now, not when the change was recorded: by the time this
     // runs, a click on the message thread may have moved the parameter again
     // (the reset toggle sets its own parameter back to 0).
     const auto pending = pendingMirrors.exchange (0, std::memory_order_relaxed);
@@ -269,7 +274,9 @@ void LFOComponent::buttonClicked (juce::Button* button)
         }
     }
 
-    if (button == resetButton.get())
+    // A click notice that no user gave (the attachment showing the host's 1)
+    // is the mirror's to show; the reset was requested when the value came.
+    if (button == resetButton.get() && (button->isOver() || button->isDown()))
     {
         resetButton->setToggleState (true, juce::dontSendNotification);
         processor.resetLfo (index);

@@ -11,8 +11,7 @@
 class LFOComponent : public Panel,
                      public juce::AudioProcessorValueTreeState::Listener,
                      public juce::Timer,
-                     public juce::Button::Listener,
-                     private juce::AsyncUpdater
+                     public juce::Button::Listener
 {
 public:
     LFOComponent (int lfoIndex, BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&);
@@ -23,8 +22,8 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
-    // May run on the audio thread: there it only requests a reset and hands
-    // the button changes to the message thread.
+    // May run on the audio thread: it only requests a reset and records which
+    // buttons to bring up to date, which the next timer tick does.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void setWaveformType (int t);
@@ -33,7 +32,7 @@ private:
     // The parameters whose value the strip mirrors into its buttons.
     enum Mirrored : juce::uint32 { switchBit = 1, syncBit = 2, typeBit = 4, resetBit = 8 };
 
-    void handleAsyncUpdate() override;
+    void applyPendingMirrors();
     void mirror (Mirrored which, float value);
     void selectWaveform (int t);
     float currentValue (const juce::String& id) const;
@@ -58,6 +57,8 @@ private:
     std::unique_ptr<juce::TextButton> onSwitch;
     std::unique_ptr<juce::ToggleButton> resetButton;
 
+    // The strip is built on the message thread.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     std::atomic<float>* syncValue = nullptr;
     std::atomic<juce::uint32> pendingMirrors { 0 };
     bool listening = false;

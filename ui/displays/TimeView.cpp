@@ -46,6 +46,12 @@ void TimeView::drawWaveforms (juce::Graphics& g, BRNAudioPluginProcessor& source
         return std::isnan (s) ? 0.0f : s;
     };
 
+    // Time runs from left to right: the trace starts at the oldest point, the
+    // one the engine overwrites next, and ends at the newest, so the seam
+    // between two passes of the engine never shows inside the trace.
+    const auto oldest = ((source.scopeWriteIndex.load (std::memory_order_acquire) % points) + points) % points;
+    const auto at = [oldest] (int i) { return (size_t) ((oldest + i) % points); };
+
     for (size_t row = 0; row < 2; ++row)
     {
         const auto& samples = source.scopeBuffer[row];
@@ -56,11 +62,11 @@ void TimeView::drawWaveforms (juce::Graphics& g, BRNAudioPluginProcessor& source
         // cannot convert to pixels.
         waveform.clear();
         waveform.startNewSubPath (0.0f, yFor (juce::jlimit (-firstSampleLimit, firstSampleLimit,
-                                                            sampleAt (samples[0]))));
+                                                            sampleAt (samples[at (0)]))));
 
         for (int i = 1; i < points; ++i)
         {
-            const auto s = juce::jlimit (-1.0f, 1.0f, sampleAt (samples[(size_t) i]));
+            const auto s = juce::jlimit (-1.0f, 1.0f, sampleAt (samples[at (i)]));
             waveform.lineTo ((float) i * xStep, yFor (s));
         }
 

@@ -144,13 +144,22 @@ ToolBarView::ToolBarView (BRNAudioPluginProcessor& p, juce::AudioProcessorValueT
 
     stereoWidthLeftSlider->getProperties().set ("stereo_width", -1);
     stereoWidthRightSlider->getProperties().set ("stereo_width", 1);
-    stereoWidthLeftSlider->setValue (maximumWidth - stereoWidthRightSlider->getValue(), juce::sendNotificationAsync);
+    // Silently: a notification here would arrive after the attachment has
+    // brought the stored width and write its snapped mirror back.
+    stereoWidthLeftSlider->setValue (maximumWidth - stereoWidthRightSlider->getValue(), juce::dontSendNotification);
 
     outputVolumeSlider->getProperties().set ("output_volume", 1);
+    // The pop-up's parent is chosen once the tool bar is in the window (see
+    // parentHierarchyChanged): inside the 24-pixel bar the bubble is cut off.
     outputVolumeSlider->setPopupDisplayEnabled (true, false, this, 2000);
 
     refreshPresetList();
-    presetBox->setTextWhenNothingSelected (presetBox->getItemText (processor.currentPresetId - 1) + " * ");
+
+    // A loaded file that no entry lists has no id; the processor keeps its
+    // name, so the next window names it as this one did.
+    const auto shownName = processor.currentPresetId == 0 ? processor.currentPresetName
+                                                          : presetBox->getItemText (processor.currentPresetId - 1);
+    presetBox->setTextWhenNothingSelected (shownName + " * ");
 
     oversamplingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
         valueTreeState, ParameterIds::oversampling, *oversamplingBox);
@@ -241,13 +250,33 @@ void ToolBarView::parameterChanged (const juce::String&, float)
 {
 }
 
+void ToolBarView::parentHierarchyChanged()
+{
+    // The bubble goes into the whole window, where it fits above or below the
+    // bar (until the bar is in a window, the bar is its own top level).
+    outputVolumeSlider->setPopupDisplayEnabled (true, false, getTopLevelComponent(), 2000);
+}
+
 void ToolBarView::sliderValueChanged (juce::Slider* slider)
 {
-    // The two halves always show v and 2 - v; setting a slider to the value
-    // it already has sends nothing, which ends the exchange.
+    // The two halves always show v and 2 - v. The right half's value is the
+    // parameter's, brought by its attachment (the window opening, the host, a
+    // preset) or by the user: the left half only shows its mirror. Sent back,
+    // that mirror, snapped to the left half's 0.01 steps, would change a
+    // stored width and tell the host whenever the window opens.
     if (slider == stereoWidthRightSlider.get())
-        stereoWidthLeftSlider->setValue (maximumWidth - stereoWidthRightSlider->getValue(), juce::sendNotificationAsync);
+        stereoWidthLeftSlider->setValue (maximumWidth - stereoWidthRightSlider->getValue(), juce::dontSendNotification);
+    // Nothing sets the left half with a notification but the user's own move:
+    // it sets the width, through the right half and its attachment.
     else if (slider == stereoWidthLeftSlider.get())
+        stereoWidthRightSlider->setValue (maximumWidth - stereoWidthLeftSlider->getValue(), juce::sendNotificationAsync);
+}
+
+void ToolBarView::sliderDragEnded (juce::Slider* slider)
+{
+    // The user let go of the right half (every move by mouse, wheel or double
+    // click ends so): the width takes the left half's step, as if set there.
+    if (slider == stereoWidthRightSlider.get())
         stereoWidthRightSlider->setValue (maximumWidth - stereoWidthLeftSlider->getValue(), juce::sendNotificationAsync);
 }
 
@@ -507,6 +536,7 @@ void ToolBarView::showFileEntry (const juce::File& file)
         presetBox->setSelectedId (0, juce::dontSendNotification);
         presetBox->setTextWhenNothingSelected (nameFromPath (file));
         currentPresetId = 0;
+        processor.currentPresetName = nameFromPath (file);
     }
 
     processor.currentPresetId = currentPresetId;

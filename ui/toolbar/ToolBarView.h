@@ -45,11 +45,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void comboBoxChanged (juce::ComboBox* comboBox) override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
 
     void refreshPresetList();
     void loadChosenPreset (const juce::FileChooser& chooser);

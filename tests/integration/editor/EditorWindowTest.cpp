@@ -93,6 +93,46 @@ namespace
                 << line;
     }
 
+    // A project's stored stereo width, on the left half's 0.01 steps or
+    // between them, at the range's end, in stereo and in mono: opening the
+    // window, then closing and opening it again while audio runs, tells the
+    // host of no change and no gesture, and every parameter the host lists
+    // afterwards reads as it did without the window.
+    TEST_F (EditorWindowTest, OpeningAndReopeningTellsTheHostNothingAndChangesNoParameter)
+    {
+        for (const auto* layout : { "stereo", "mono" })
+        {
+            for (const auto* width : { "1.237", "0.004", "2" })
+            {
+                SCOPED_TRACE (juce::String (layout) + ", width " + width);
+                const juce::StringArray setUp { "--layout", layout, "--set", juce::String ("stereo_width_parameter=") + width,
+                                                "--list" };
+
+                const auto closed = runZorv (setUp);
+                ASSERT_EQ (closed.exitCode, 0) << closed.err.joinIntoString ("\n");
+
+                auto withWindow = setUp;
+                withWindow.addArray ({ "--editor-snapshot", path ("editor.png"), "--editor-cycles", "3", "--editor-edits" });
+                const auto opened = runZorv (withWindow);
+                ASSERT_EQ (opened.exitCode, 0) << opened.err.joinIntoString ("\n");
+
+                EXPECT_TRUE (opened.out.contains ("editor edits 0")) << opened.out.joinIntoString ("\n");
+                EXPECT_TRUE (opened.out.contains ("editor gestures 0")) << opened.out.joinIntoString ("\n");
+
+                const auto before = parseParameterList (closed.out);
+                const auto after = parseParameterList (opened.out);
+                ASSERT_EQ (before.size(), after.size());
+                ASSERT_FALSE (before.empty());
+
+                for (size_t i = 0; i < before.size(); ++i)
+                {
+                    EXPECT_EQ (after[i].valueText, before[i].valueText) << before[i].name;
+                    EXPECT_EQ (after[i].value, before[i].value) << before[i].name;
+                }
+            }
+        }
+    }
+
     TEST_F (EditorWindowTest, SizeNeedsASnapshot)
     {
         const auto run = runZorv ({ "--editor-size", "1000x700" });

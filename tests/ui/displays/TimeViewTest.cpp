@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace displays;
@@ -187,4 +188,62 @@ TEST_F (TimeViewTest, InfiniteOrHugeFirstSampleStillRunsInFromTheEdge)
     const auto image = draw (512, 200);
     EXPECT_TRUE (isLit (image, 256, 0));
     EXPECT_TRUE (isBlack (image, 256, 100));
+}
+
+TEST_F (TimeViewTest, TraceRunsFromTheOldestPointToTheNewestWithoutASeam)
+{
+    // A slow sine, 400 points per cycle at 0.8 of full scale, written as the
+    // engine writes it: point k of its last 512 lands in column (w + k) % 512,
+    // so with the write position w mid-row the newest point sits just left of
+    // the oldest. Drawn from the oldest on, neighbouring columns differ by at
+    // most the sine's own step, 0.8 * 2 pi / 400 * 100 = 1.26 pixels (at 200
+    // pixels' height); drawn in buffer order, the jump from point 511 to
+    // point 0 (0.79 of full scale, 79 pixels) shows at x = w.
+    constexpr int writePosition = 300;
+    constexpr double pointsPerCycle = 400.0;
+
+    for (size_t row : { 0u, 1u })
+        for (int k = 0; k < 512; ++k)
+            processor->scopeBuffer[row][(size_t) ((writePosition + k) % 512)]
+                .store (0.8f * (float) std::sin (juce::MathConstants<double>::twoPi * k / pointsPerCycle));
+
+    processor->scopeWriteIndex = writePosition;
+    const auto image = draw (512, 200);
+
+    // The middle of the lit pixels in each column: the trace's height there.
+    const auto traceAt = [&image] (int x)
+    {
+        double sum = 0.0;
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isLit (image, x, y))
+            {
+                sum += y;
+                ++count;
+            }
+
+        return count > 0 ? sum / count : -1000.0;
+    };
+
+    // The sine starts at 0: the trace starts in the middle, rising.
+    EXPECT_NEAR (traceAt (1), 99.5, 2.0);
+
+    const auto sineStep = 0.8 * juce::MathConstants<double>::twoPi / pointsPerCycle * 100.0;
+    double largestJump = 0.0;
+    int largestAt = 0;
+
+    for (int x = 1; x < 510; ++x)
+    {
+        const auto jump = std::abs (traceAt (x + 1) - traceAt (x));
+
+        if (jump > largestJump)
+        {
+            largestJump = jump;
+            largestAt = x;
+        }
+    }
+
+    // One pixel more for the stroke's own anti-aliasing.
+    EXPECT_LE (largestJump, sineStep + 1.0) << "between x = " << largestAt << " and " << largestAt + 1;
 }

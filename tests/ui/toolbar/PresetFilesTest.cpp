@@ -64,6 +64,47 @@ TEST_F (PresetFilesTest, LoadingAFileReplacesTheStateAndNamesItWithoutApplyingAn
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), workingDirectory);
 }
 
+// A file from neither list has no id, yet the next window names it: the
+// same text with the mark that any window opened on the current preset shows.
+TEST_F (PresetFilesTest, AnUnlistedFilesNameSurvivesReopeningTheWindow)
+{
+    const auto loaded = outside ("Night Drive.zorv");
+    writeMarkedPreset (loaded, 33.0f);
+
+    const struct
+    {
+        const char* what;
+        std::function<void (ToolBarView&)> act;
+        const char* name;
+    } cases[] = {
+        { "load", [&] (ToolBarView& bar) { bar.loadChosenFiles ({ loaded }); }, "Night Drive" },
+        { "save", [&] (ToolBarView& bar) { bar.saveChosenFiles ({ outside ("Kept Elsewhere") }); }, "Kept Elsewhere" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& bar = makeToolBar();
+        c.act (bar);
+        pump();
+        ASSERT_EQ (bar.presetBox->getSelectedId(), 0);
+        ASSERT_EQ (bar.presetBox->getTextWhenNothingSelected(), c.name);
+
+        closeToolBar();
+        auto& reopened = makeToolBar();
+        EXPECT_EQ (reopened.presetBox->getTextWhenNothingSelected(), juce::String (c.name) + " * ");
+        EXPECT_EQ (reopened.presetBox->getSelectedId(), 0);
+
+        // Once an entry is chosen, the entry's text is what the next window shows.
+        reopened.buttonClicked (reopened.nextPresetButton.get());
+        pump();
+        closeToolBar();
+        EXPECT_EQ (makeToolBar().presetBox->getTextWhenNothingSelected(), "Default * ");
+        closeToolBar();
+        boxes.clear();
+    }
+}
+
 TEST_F (PresetFilesTest, LoadingAListedFileSelectsItsEntry)
 {
     fillFactory (2);

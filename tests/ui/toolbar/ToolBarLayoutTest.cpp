@@ -1,6 +1,7 @@
 #include "ToolBarTestSupport.h"
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace toolbartest;
@@ -127,8 +128,12 @@ TEST_F (ToolBarLayoutTest, StereoSpreadHalvesMirrorEachOther)
     EXPECT_NEAR (bar.stereoWidthRightSlider->getValue(), 1.7, 1e-6);
     EXPECT_NEAR (plain (*processor, ParameterIds::stereoWidth), 1.7f, 1e-6f);
 
-    // Only the left half snaps to 0.01, and the right half follows it back.
-    bar.stereoWidthRightSlider->setValue (1.234, juce::sendNotificationSync);
+    // Only the left half snaps to 0.01: dragging the right half and letting
+    // go leaves the width on the left half's step.
+    {
+        const juce::Slider::ScopedDragNotification drag (*bar.stereoWidthRightSlider);
+        bar.stereoWidthRightSlider->setValue (1.234, juce::sendNotificationSync);
+    }
     pump();
     EXPECT_NEAR (bar.stereoWidthRightSlider->getValue(), 1.23, 1e-6);
     EXPECT_NEAR (bar.stereoWidthLeftSlider->getValue(), 0.77, 1e-6);
@@ -182,6 +187,53 @@ TEST_F (ToolBarLayoutTest, MonoInstanceGreysOutTheSpreadAndLeavesTheParameterAlo
     EXPECT_EQ (hostNotifications, 0);
 
     width->removeListener (&counter);
+}
+
+// Whatever width a project stored, on the 0.01 steps of the left half or
+// between them, at either end of the range, stereo or mono: opening, closing
+// and opening the window again leave it exactly as it was and tell the host
+// nothing, neither a change nor a gesture. The halves only show it.
+TEST_F (ToolBarLayoutTest, OpeningTheWindowLeavesAnyStoredWidthAloneAndTellsTheHostNothing)
+{
+    struct HostEar : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0, gestures = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+    };
+
+    const float widths[] = { 1.237f, 0.333f, 1.995f, 0.005f, 0.0f, 2.0f, 1.4f };
+
+    for (const auto mono : { false, true })
+    {
+        for (const auto width : widths)
+        {
+            SCOPED_TRACE ((mono ? "mono, width " : "stereo, width ") + std::to_string (width));
+            processor->isMono = mono ? 1 : 0;
+            setPlain (*processor, ParameterIds::stereoWidth, width);
+            const auto stored = plain (*processor, ParameterIds::stereoWidth);
+
+            HostEar host;
+            auto* parameter = processor->valueTreeState.getParameter (ParameterIds::stereoWidth);
+            parameter->addListener (&host);
+
+            for (int opening = 0; opening < 2; ++opening)
+            {
+                auto& bar = makeToolBar();
+                pump (60);
+
+                EXPECT_NEAR (bar.stereoWidthRightSlider->getValue(), stored, 1e-6);
+                EXPECT_NEAR (bar.stereoWidthLeftSlider->getValue(), std::round ((2.0 - stored) * 100.0) / 100.0, 1e-6);
+                closeToolBar();
+                pump (20);
+            }
+
+            parameter->removeListener (&host);
+            EXPECT_EQ (plain (*processor, ParameterIds::stereoWidth), stored);
+            EXPECT_EQ (host.changes, 0);
+            EXPECT_EQ (host.gestures, 0);
+        }
+    }
 }
 
 TEST_F (ToolBarLayoutTest, OversamplingBoxMapsItemsToFactorExponents)
