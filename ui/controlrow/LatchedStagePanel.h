@@ -12,6 +12,10 @@
 // the last move of a fast drag is never lost, and a move the latch itself
 // made does not come back as a change (which would pull a knob that is being
 // dragged back to an older value).
+//
+// Both amounts changed before either panel looked (a state load, or the host
+// automating both): the drive amount leads and the Zorv knob follows it, so
+// the outcome does not hang on which timer happens to run first.
 class LatchedStagePanel : public SwitchedStagePanel,
                           public juce::AudioProcessorValueTreeState::Listener,
                           public juce::Timer
@@ -24,6 +28,8 @@ public:
         std::atomic<int>& ownFlag;
         std::atomic<float>& partnerLatched;
         std::atomic<int>& partnerFlag;
+        // Keeps its own amount when both changed since the last look.
+        bool leadsWhenBothChanged;
     };
 
     LatchedStagePanel (BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&, LevelRequest, Role);
@@ -41,8 +47,12 @@ protected:
 
 private:
     Role role;
+    bool showsOwnParameter() const;
+
     juce::Slider* knob = nullptr;
-    // The value the latch last moved the knob to, until its parameter echoes it.
+    std::atomic<float>* ownParameter = nullptr;
+    // The value the latch last moved the knob to, until its parameter echoes
+    // it on the message thread (or the knob is moved elsewhere before it does).
     std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
     bool listening = false;
 
