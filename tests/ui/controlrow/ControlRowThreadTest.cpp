@@ -82,16 +82,16 @@ TEST_F (RowThreads, AutomationWhileTheRowIsOpen)
     juce::Component* const clicked[] = { rowtest::find (*row, "latch_mode"), &widget ("fx_panel", "env_button"),
                                          &widget ("zorv_lfo", "lfo_reset_button"), &widget ("fx_lfo", "lfo_square_button"),
                                          &widget ("crush_panel", "crush_switch") };
-    const auto end = juce::Time::getMillisecondCounter() + 1500;
-
-    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    // A fixed amount of work on both sides rather than a fixed time: a loaded
+    // machine gives the host's thread fewer rounds per second, not fewer in all.
+    for (int i = 0; i < 400 || automation->rounds.load() < 1000; ++i)
     {
         mouse.click (*clicked[i % 5]);
         pump (3);
     }
 
     automation->finish();
-    EXPECT_GT (automation->rounds.load(), 1000);
+    EXPECT_GE (automation->rounds.load(), 1000);
 
     // Last word from the host's thread; the row must end up showing it.
     rowtest::onWorker ([this]
