@@ -100,6 +100,13 @@ TEST_F (RowThreads, AutomationWhileTheRowIsOpen)
             test::setParameter (*processor, id, id.endsWith ("_reset") || id.endsWith ("_type") ? 0.0f : 1.0f);
     });
     pump (50);
+    rowtest::runPending();
+
+    // The strips show the sync switch from their timer, whose thread a
+    // loaded machine may not have let run yet: one tick each, by hand.
+    for (const auto* strip : { "hp_lfo", "distortion_lfo", "zorv_lfo", "crush_lfo", "filter_lfo", "fx_lfo" })
+        rowtest::find<LFOComponent> (*row, strip)->timerCallback();
+
     expectNoOffThreadComponentUse (recorder);
 
     EXPECT_TRUE (rowtest::find<juce::Button> (*row, "latch_mode")->getToggleState());

@@ -312,10 +312,7 @@ protected:
 
     // Everything already posted (the attachments' updates, the knobs'
     // notices) and nothing else: no latch tick runs here.
-    static void runMessages()
-    {
-        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-    }
+    static void runMessages() { rowtest::runPending(); }
 
     void run (const Step& step)
     {
