@@ -97,14 +97,27 @@ void LatchedStagePanel::timerCallback()
 
     if (! showsOwnParameter())
     {
-        // Try again once the knob has caught up; nothing is forgotten meanwhile.
-        role.partnerFlag.store (1, std::memory_order_release);
+        if (! waitedForKnob)
+        {
+            // Try again once the knob has caught up (an update posted before
+            // this tick arrives before the next); nothing is forgotten meanwhile.
+            waitedForKnob = true;
+            role.partnerFlag.store (1, std::memory_order_release);
 
-        if (ownChanged)
-            role.ownFlag.store (1, std::memory_order_release);
+            if (ownChanged)
+                role.ownFlag.store (1, std::memory_order_release);
 
-        return;
+            return;
+        }
+
+        // Still behind a period later: no update is on its way (the host and
+        // the message thread set the parameter at the same instant and the
+        // attachment kept the older value), so the knob is put right first
+        // and the move below reaches the parameter.
+        knob->setValue ((double) ownParameter->load(), juce::dontSendNotification);
     }
+
+    waitedForKnob = false;
 
     const auto before = knob->getValue();
 

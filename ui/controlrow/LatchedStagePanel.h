@@ -55,6 +55,8 @@ private:
     // it on the message thread (or the knob is moved elsewhere before it does).
     std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
     bool listening = false;
+    // Message thread only: the last tick found the knob behind its parameter.
+    bool waitedForKnob = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LatchedStagePanel)
 };
