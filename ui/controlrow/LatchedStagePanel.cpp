@@ -17,6 +17,7 @@ void LatchedStagePanel::startLatch (juce::Slider& ownKnob)
 {
     knob = &ownKnob;
     ownParameter = valueTreeState.getRawParameterValue (role.parameterId);
+    partnerParameter = valueTreeState.getRawParameterValue (role.partnerParameterId);
     valueTreeState.addParameterListener (role.parameterId, this);
     listening = true;
     onSwitch->setClickingTogglesState (true);
@@ -121,8 +122,12 @@ void LatchedStagePanel::timerCallback()
 
     const auto before = knob->getValue();
 
-    // The knob moves at once; its attachment tells the host a moment later.
-    knob->setValue ((double) role.partnerLatched.load (std::memory_order_relaxed), juce::sendNotificationAsync);
+    // The knob takes the partner's parameter itself rather than its latched
+    // value: when the host and an echo set the partner at the same instant,
+    // the latched value may keep the one that lost. (While the partner's knob
+    // is held the two agree: a drag sets its parameter at once.) The knob
+    // moves at once; its attachment tells the host a moment later.
+    knob->setValue ((double) partnerParameter->load(), juce::sendNotificationAsync);
 
     if (knob->getValue() != before)
         latchedMove.store ((float) knob->getValue(), std::memory_order_relaxed);

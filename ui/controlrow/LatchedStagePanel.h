@@ -30,6 +30,7 @@ public:
         std::atomic<int>& partnerFlag;
         // Keeps its own amount when both changed since the last look.
         bool leadsWhenBothChanged;
+        const char* partnerParameterId;
     };
 
     LatchedStagePanel (BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&, LevelRequest, Role);
@@ -51,6 +52,7 @@ private:
 
     juce::Slider* knob = nullptr;
     std::atomic<float>* ownParameter = nullptr;
+    std::atomic<float>* partnerParameter = nullptr;
     // The value the latch last moved the knob to, until its parameter echoes
     // it on the message thread (or the knob is moved elsewhere before it does).
     std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
