@@ -2,7 +2,7 @@
 
 DistortionPanel::DistortionPanel (BRNAudioPluginProcessor& p, juce::AudioProcessorValueTreeState& s)
     : LatchedStagePanel (p, s, [&stage = p.distortion] (float level) { stage.requestLevel (level); },
-                         { ParameterIds::drive, p.latchedDrive, p.driveChanged, p.latchedReflection, p.reflectionChanged })
+                         { ParameterIds::drive, p.latchedDrive, p.driveChanged, p.latchedReflection, p.reflectionChanged, true, ParameterIds::zorv })
 {
     crossfadeSlider = makeSmallSlider ("crossfade_slider", "Soft/Hard Clip Crossfade");
     driveSlider = makeKnob ("drive_slider", "Drive Amount");

@@ -12,6 +12,10 @@
 // the last move of a fast drag is never lost, and a move the latch itself
 // made does not come back as a change (which would pull a knob that is being
 // dragged back to an older value).
+//
+// Both amounts changed before either panel looked (a state load, or the host
+// automating both): the drive amount leads and the Zorv knob follows it, so
+// the outcome does not hang on which timer happens to run first.
 class LatchedStagePanel : public SwitchedStagePanel,
                           public juce::AudioProcessorValueTreeState::Listener,
                           public juce::Timer
@@ -24,6 +28,9 @@ public:
         std::atomic<int>& ownFlag;
         std::atomic<float>& partnerLatched;
         std::atomic<int>& partnerFlag;
+        // Keeps its own amount when both changed since the last look.
+        bool leadsWhenBothChanged;
+        const char* partnerParameterId;
     };
 
     LatchedStagePanel (BRNAudioPluginProcessor&, juce::AudioProcessorValueTreeState&, LevelRequest, Role);
@@ -41,10 +48,17 @@ protected:
 
 private:
     Role role;
+    bool showsOwnParameter() const;
+
     juce::Slider* knob = nullptr;
-    // The value the latch last moved the knob to, until its parameter echoes it.
+    std::atomic<float>* ownParameter = nullptr;
+    std::atomic<float>* partnerParameter = nullptr;
+    // The value the latch last moved the knob to, until its parameter echoes
+    // it on the message thread (or the knob is moved elsewhere before it does).
     std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
     bool listening = false;
+    // Message thread only: the last tick found the knob behind its parameter.
+    bool waitedForKnob = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LatchedStagePanel)
 };

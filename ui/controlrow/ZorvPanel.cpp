@@ -2,7 +2,7 @@
 
 ZorvPanel::ZorvPanel (BRNAudioPluginProcessor& p, juce::AudioProcessorValueTreeState& s)
     : LatchedStagePanel (p, s, [&stage = p.waveReflector] (float level) { stage.requestLevel (level); },
-                         { ParameterIds::zorv, p.latchedReflection, p.reflectionChanged, p.latchedDrive, p.driveChanged })
+                         { ParameterIds::zorv, p.latchedReflection, p.reflectionChanged, p.latchedDrive, p.driveChanged, false, ParameterIds::drive })
 {
     amountSlider = makeKnob ("zorv_slider", "Zorv Amount");
 

@@ -31,6 +31,14 @@ namespace rowtest
                 juce::Thread::sleep (1);
     }
 
+    // Delivers everything already posted (attachment updates, hand-overs,
+    // async slider notices), however slowly the machine runs; a timer runs
+    // here only if its own thread has posted its call by then.
+    inline void runPending()
+    {
+        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    }
+
     inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 2000)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

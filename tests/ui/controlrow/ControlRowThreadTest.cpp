@@ -82,16 +82,16 @@ TEST_F (RowThreads, AutomationWhileTheRowIsOpen)
     juce::Component* const clicked[] = { rowtest::find (*row, "latch_mode"), &widget ("fx_panel", "env_button"),
                                          &widget ("zorv_lfo", "lfo_reset_button"), &widget ("fx_lfo", "lfo_square_button"),
                                          &widget ("crush_panel", "crush_switch") };
-    const auto end = juce::Time::getMillisecondCounter() + 1500;
-
-    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    // A fixed amount of work on both sides rather than a fixed time: a loaded
+    // machine gives the host's thread fewer rounds per second, not fewer in all.
+    for (int i = 0; i < 400 || automation->rounds.load() < 1000; ++i)
     {
         mouse.click (*clicked[i % 5]);
         pump (3);
     }
 
     automation->finish();
-    EXPECT_GT (automation->rounds.load(), 1000);
+    EXPECT_GE (automation->rounds.load(), 1000);
 
     // Last word from the host's thread; the row must end up showing it.
     rowtest::onWorker ([this]
@@ -100,6 +100,13 @@ TEST_F (RowThreads, AutomationWhileTheRowIsOpen)
             test::setParameter (*processor, id, id.endsWith ("_reset") || id.endsWith ("_type") ? 0.0f : 1.0f);
     });
     pump (50);
+    rowtest::runPending();
+
+    // The strips show the sync switch from their timer, whose thread a
+    // loaded machine may not have let run yet: one tick each, by hand.
+    for (const auto* strip : { "hp_lfo", "distortion_lfo", "zorv_lfo", "crush_lfo", "filter_lfo", "fx_lfo" })
+        rowtest::find<LFOComponent> (*row, strip)->timerCallback();
+
     expectNoOffThreadComponentUse (recorder);
 
     EXPECT_TRUE (rowtest::find<juce::Button> (*row, "latch_mode")->getToggleState());

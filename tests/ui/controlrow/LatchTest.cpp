@@ -1,4 +1,5 @@
 #include "ControlRowTestSupport.h"
+#include "ui/controlrow/LatchedStagePanel.h"
 
 using rowtest::pump;
 using rowtest::pumpUntil;
@@ -237,3 +238,126 @@ INSTANTIATE_TEST_SUITE_P (ValuesAndThreads, LatchValues,
                               return "Value" + std::to_string ((int) (std::get<0> (test.param) * 10))
                                    + (std::get<1> (test.param) ? "Worker" : "MessageThread");
                           });
+
+// The host's thread, the two latch ticks and the message loop in an order
+// chosen step by step: both timers are stopped and their ticks run by hand,
+// so each interleaving happens exactly as written, every run.
+namespace
+{
+    struct Step
+    {
+        enum Kind { hostSets, hostLoadsState, driveTicks, zorvTicks, messagesRun } kind;
+        const char* parameter = nullptr;
+        float value = 0.0f;
+    };
+
+    Step hostSets (const char* parameter, float value) { return { Step::hostSets, parameter, value }; }
+    const Step hostLoadsState { Step::hostLoadsState };
+    const Step driveTicks { Step::driveTicks };
+    const Step zorvTicks { Step::zorvTicks };
+    const Step messagesRun { Step::messagesRun };
+
+    struct Interleaving
+    {
+        const char* name;
+        std::vector<Step> steps;
+        float settlesOn;
+    };
+
+    void PrintTo (const Interleaving& interleaving, std::ostream* os) { *os << interleaving.name; }
+
+    // The state loaded by hostLoadsState holds drive 25 and Zorv 75.
+    const Interleaving interleavings[] = {
+        // Both amounts set from the host's thread just before a tick, whose
+        // move the knob's pending update from the host would overwrite.
+        { "BothSetThenDriveTicksFirst",
+          { hostSets (ParameterIds::drive, 25.0f), hostSets (ParameterIds::zorv, 75.0f), driveTicks, zorvTicks, messagesRun },
+          25.0f },
+        { "BothSetThenZorvTicksFirst",
+          { hostSets (ParameterIds::drive, 25.0f), hostSets (ParameterIds::zorv, 75.0f), zorvTicks, driveTicks, messagesRun },
+          25.0f },
+        { "StateLoadedJustBeforeATick",
+          { hostLoadsState, driveTicks, zorvTicks, messagesRun },
+          25.0f },
+        // A host change equal to the value of the latch's last move, after
+        // the knob was set elsewhere: a change, not the move's echo.
+        { "HostBringsTheValueOfTheLatchsLastMove",
+          { hostSets (ParameterIds::drive, 25.0f), hostSets (ParameterIds::zorv, 75.0f), driveTicks, messagesRun,
+            hostSets (ParameterIds::zorv, 25.0f), driveTicks, zorvTicks, messagesRun,
+            hostSets (ParameterIds::drive, 75.0f) },
+          75.0f },
+    };
+}
+
+class LatchInterleavings : public DriveZorvLatch, public ::testing::WithParamInterface<Interleaving>
+{
+protected:
+    void SetUp() override
+    {
+        DriveZorvLatch::SetUp();
+        set (ParameterIds::latch, 1.0f);
+        set (ParameterIds::drive, 25.0f);
+        set (ParameterIds::zorv, 75.0f);
+        processor->getStateInformation (state);
+        set (ParameterIds::drive, 0.0f);
+        set (ParameterIds::zorv, 0.0f);
+
+        openRow();
+        drivePanel().stopTimer();
+        zorvPanel().stopTimer();
+    }
+
+    LatchedStagePanel& drivePanel() { return *rowtest::find<LatchedStagePanel> (*row, driveSide.panel); }
+    LatchedStagePanel& zorvPanel() { return *rowtest::find<LatchedStagePanel> (*row, zorvSide.panel); }
+
+    // Everything already posted (the attachments' updates, the knobs'
+    // notices) and nothing else: no latch tick runs here.
+    static void runMessages() { rowtest::runPending(); }
+
+    void run (const Step& step)
+    {
+        switch (step.kind)
+        {
+            case Step::hostSets:       rowtest::onWorker ([&] { set (step.parameter, step.value); }); break;
+            case Step::hostLoadsState: rowtest::onWorker ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); }); break;
+            case Step::driveTicks:     drivePanel().timerCallback(); break;
+            case Step::zorvTicks:      zorvPanel().timerCallback(); break;
+            case Step::messagesRun:    runMessages(); break;
+        }
+    }
+
+    void tickBoth (int periods)
+    {
+        for (int i = 0; i < periods; ++i)
+        {
+            drivePanel().timerCallback();
+            zorvPanel().timerCallback();
+            runMessages();
+        }
+    }
+
+    juce::MemoryBlock state;
+};
+
+TEST_P (LatchInterleavings, BothSidesSettleOnOneValueAndStayThere)
+{
+    runMessages();
+    ASSERT_EQ (processor->latchOn.load(), 1);
+
+    for (const auto& step : GetParam().steps)
+        run (step);
+
+    runMessages();
+    tickBoth (3);
+    EXPECT_TRUE (knobsAndParametersAgree()) << "drive " << get (ParameterIds::drive) << ", zorv " << get (ParameterIds::zorv)
+                                            << ", knobs " << knob (driveSide).getValue() << " and " << knob (zorvSide).getValue();
+    EXPECT_EQ (get (ParameterIds::drive), GetParam().settlesOn);
+
+    tickBoth (10);
+    EXPECT_TRUE (knobsAndParametersAgree());
+    EXPECT_EQ (get (ParameterIds::drive), GetParam().settlesOn);
+    EXPECT_EQ (processor->driveChanged.load() + processor->reflectionChanged.load(), 0) << "a flag left raised";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostThreadAndTicks, LatchInterleavings, ::testing::ValuesIn (interleavings),
+                          [] (const auto& test) { return std::string (test.param.name); });
