@@ -44,7 +44,7 @@ void LatchedStagePanel::parameterChanged (const juce::String& parameterID, float
     // The knob's attachment passing on the latch's own move: no news for the
     // partner. That echo only ever comes on the message thread; the host's
     // thread may bring the same value, but as a change of its own.
-    if (juce::MessageManager::existsAndIsCurrentThread()
+    if (juce::Thread::getCurrentThreadId() == messageThread
         && std::abs (newValue - latchedMove.load (std::memory_order_relaxed)) < 1.0e-3f)
     {
         latchedMove.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);

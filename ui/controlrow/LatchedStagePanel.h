@@ -56,6 +56,9 @@ private:
     // The value the latch last moved the knob to, until its parameter echoes
     // it on the message thread (or the knob is moved elsewhere before it does).
     std::atomic<float> latchedMove { std::numeric_limits<float>::quiet_NaN() };
+    // The panel is built on the message thread; comparing thread ids takes no
+    // lock, unlike asking the message manager, which the host's thread must not do.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
     bool listening = false;
     // Message thread only: the last tick found the knob behind its parameter.
     bool waitedForKnob = false;
