@@ -3,23 +3,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/ChainCompressor.h"
-#include "engine/Crusher.h"
-#include "engine/Distortion.h"
 #include "engine/LFO.h"
-#include "engine/OutputGain.h"
 #include "engine/Parameters.h"
 #include "engine/Spectra.h"
-#include "engine/StateVariableFilter.h"
-#include "engine/StereoWidth.h"
-#include "engine/WaveReflector.h"
+#include "engine/stages/ChainCompressor.h"
+#include "engine/stages/Crusher.h"
+#include "engine/stages/Distortion.h"
+#include "engine/stages/OutputGain.h"
+#include "engine/stages/StateVariableFilter.h"
+#include "engine/stages/StereoWidth.h"
+#include "engine/stages/WaveReflector.h"
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <functional>
 
 // The plug-in instance: parameters, the oversampled distortion chain, the
-// LFOs, the display data and the saved state.
+// LFOs, the display data and the saved state. Its operations are written by
+// concern: PluginProcessor.cpp (construction, preparation, latency) and
+// processor/ (Chain, Controls, Modulation, Metering, Bypass, State).
 class BRNAudioPluginProcessor : public juce::AudioProcessor
 {
 public:
@@ -134,7 +137,20 @@ private:
         explicit PlainValue (const std::atomic<float>* sourceIn)
             : source (sourceIn), lastValid (sourceIn->load (std::memory_order_relaxed)) {}
 
-        float get() const;
+        // Inline: the control ticks read a dozen values every ten samples.
+        float get() const
+        {
+            const auto value = source->load (std::memory_order_relaxed);
+
+            // Tested on the bits, so that no compiler setting can optimise the test away.
+            juce::uint32 bits;
+            std::memcpy (&bits, &value, sizeof bits);
+
+            if ((bits & 0x7f800000u) != 0x7f800000u)
+                lastValid = value;
+
+            return lastValid;
+        }
 
     private:
         const std::atomic<float>* source = nullptr;
@@ -181,8 +197,8 @@ private:
         std::array<Lfo, ParameterIds::numLfos> lfo;
     };
 
-    static float read (const PlainValue& value);
-    static bool isOn (const PlainValue& value);
+    static float read (const PlainValue& value) { return value.get(); }
+    static bool isOn (const PlainValue& value) { return read (value) == 1.0f; }
 
     void followEnvelopeFollowerParameter();
     void recordBypassHistory (const juce::dsp::AudioBlock<float>& block);

@@ -1,9 +1,9 @@
 #include "StageTestHelpers.h"
 
-#include "engine/Crusher.h"
-#include "engine/Distortion.h"
-#include "engine/StateVariableFilter.h"
-#include "engine/WaveReflector.h"
+#include "engine/stages/Crusher.h"
+#include "engine/stages/Distortion.h"
+#include "engine/stages/StateVariableFilter.h"
+#include "engine/stages/WaveReflector.h"
 
 using stagetest::Signal;
 

@@ -6,7 +6,7 @@
 #include "StageTestHelpers.h"
 #include "unit/LfoTestHelpers.h"
 
-#include "engine/StateVariableFilter.h"
+#include "engine/stages/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 

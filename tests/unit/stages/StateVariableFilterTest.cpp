@@ -1,6 +1,6 @@
-#include "StageTestHelpers.h"
+#include "unit/StageTestHelpers.h"
 
-#include "engine/StateVariableFilter.h"
+#include "engine/stages/StateVariableFilter.h"
 
 #include <cstdint>
 #include <numeric>

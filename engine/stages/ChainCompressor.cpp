@@ -1,5 +1,5 @@
-#include "engine/ChainCompressor.h"
-#include "engine/Simd.h"
+#include "engine/stages/ChainCompressor.h"
+#include "engine/stages/Simd.h"
 
 #include <cmath>
 

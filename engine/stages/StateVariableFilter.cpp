@@ -1,6 +1,6 @@
-#include "engine/StateVariableFilter.h"
-#include "engine/LevelRequest.h"
-#include "engine/Simd.h"
+#include "engine/stages/StateVariableFilter.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
 
 #include <cmath>
 
@@ -91,7 +91,7 @@ namespace
 
 void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    takeLevelRequest (levelRequest, level);
+    takeRequestedLevel();
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
@@ -129,8 +129,8 @@ void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVari
     // Two filters in one pass: the second one's recurrence runs while the
     // first one's next sample is worked out. Nothing is shared between them,
     // so the output is the same as from two passes.
-    takeLevelRequest (first.levelRequest, first.level);
-    takeLevelRequest (second.levelRequest, second.level);
+    first.takeRequestedLevel();
+    second.takeRequestedLevel();
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();

@@ -1,8 +1,8 @@
-#include "StageTestHelpers.h"
+#include "unit/StageTestHelpers.h"
 
-#include "engine/ChainCompressor.h"
-#include "engine/OutputGain.h"
-#include "engine/StereoWidth.h"
+#include "engine/stages/ChainCompressor.h"
+#include "engine/stages/OutputGain.h"
+#include "engine/stages/StereoWidth.h"
 
 using stagetest::Signal;
 

@@ -1,25 +1,4 @@
-#include "engine/OutputGain.h"
-
-void OutputGain::prepare (double newSampleRate)
-{
-    sampleRate = newSampleRate;
-    reset();
-}
-
-void OutputGain::reset()
-{
-    if (sampleRate > 0.0)
-        gain.reset (sampleRate, rampSeconds);
-}
-
-void OutputGain::setRampSeconds (double seconds)
-{
-    if (seconds == rampSeconds)
-        return;
-
-    rampSeconds = seconds;
-    reset();
-}
+#include "engine/stages/OutputGain.h"
 
 void OutputGain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {

@@ -31,3 +31,17 @@ inline void dropStaleSilenceRequest (std::atomic<float>& request)
     auto expected = 0.0f;
     request.compare_exchange_strong (expected, -1.0f, std::memory_order_acq_rel, std::memory_order_relaxed);
 }
+
+// The output level of a stage with an on switch, and the request through
+// which the editor's switch hands it a new one.
+struct SwitchedLevel
+{
+    // Message thread.
+    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
+
+    // Audio thread, at the start of the stage's block.
+    void takeRequestedLevel() { takeLevelRequest (levelRequest, level); }
+
+    juce::SmoothedValue<float> level { 0.0f };
+    std::atomic<float> levelRequest { -1.0f };
+};

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
+#include "engine/stages/StageRamps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -8,26 +10,18 @@
 
 // The drive stage: the signal is driven by up to 50 times into a blend of
 // soft (tanh) saturation and hard clipping.
-class Distortion
+class Distortion : public StageRamps<Distortion>, public SwitchedLevel
 {
 public:
-    void prepare (double newSampleRate);
-    void reset();
-    void setRampSeconds (double seconds);
+    void reset() { resetRamps (drive, crossfade); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Steps one stereo sample frame at a time (the chain's fused pass uses it).
     struct Runner;
 
-    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
-
     juce::SmoothedValue<float> drive { 0.0f };
     juce::SmoothedValue<float> crossfade { 0.0f };
     juce::SmoothedValue<float> mix { 0.0f };
-    juce::SmoothedValue<float> level { 0.0f };
-    double sampleRate = 0.0;
-    double rampSeconds = 0.0;
-    std::atomic<float> levelRequest { -1.0f };
 };
 
 // The curves, shared by process() and the frame runner.

@@ -1,31 +1,10 @@
-#include "engine/WaveReflector.h"
-#include "engine/LevelRequest.h"
-#include "engine/Simd.h"
+#include "engine/stages/WaveReflector.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
 
 #include <algorithm>
 
 #include <cmath>
-
-void WaveReflector::prepare (double newSampleRate)
-{
-    sampleRate = newSampleRate;
-    reset();
-}
-
-void WaveReflector::reset()
-{
-    if (sampleRate > 0.0)
-        amount.reset (sampleRate, rampSeconds);
-}
-
-void WaveReflector::setRampSeconds (double seconds)
-{
-    if (seconds == rampSeconds)
-        return;
-
-    rampSeconds = seconds;
-    reset();
-}
 
 namespace
 {
@@ -37,7 +16,7 @@ namespace
 
 void WaveReflector::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    takeLevelRequest (levelRequest, level);
+    takeRequestedLevel();
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();

@@ -1,6 +1,6 @@
-#include "StageTestHelpers.h"
+#include "unit/StageTestHelpers.h"
 
-#include "engine/Crusher.h"
+#include "engine/stages/Crusher.h"
 
 using stagetest::Signal;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,7 +12,12 @@
 // the low-pass): a trapezoidal state-variable filter with ramped cutoff,
 // resonance, dry/wet mix and dry level. The coefficients are refreshed by the
 // setters and once per block, never per sample, so no tangent runs in the loop.
-class StateVariableFilter
+//
+// The level and its request are the switched stages' (the low-pass has an on
+// switch). Its preparation is its own: it sizes the states per channel and
+// takes the oversampling factor, and a new ramp time refreshes the
+// coefficients too.
+class StateVariableFilter : public SwitchedLevel
 {
 public:
     enum Type { highPass = 0, bandPass = 1, lowPass = 2 };
@@ -36,13 +42,9 @@ public:
     static void processInSeries (StateVariableFilter& first, StateVariableFilter& second,
                                  const juce::dsp::ProcessContextReplacing<float>& context);
 
-    // Message thread: the low-pass on switch hands over a new dry level.
-    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
-
     juce::SmoothedValue<float> cutoffRamp { 0.0f };
     juce::SmoothedValue<float> resonanceRamp { 0.0f };
     juce::SmoothedValue<float> mix { 0.0f };
-    juce::SmoothedValue<float> level { 0.0f };
     int type = highPass;
     float g = 0.0f;
     float h = 0.0f;
@@ -55,7 +57,6 @@ public:
     double rampSeconds = 0.0;
     float cutoff = 5.0f;
     float resonance = 0.70710677f;
-    std::atomic<float> levelRequest { -1.0f };
 
     // At a corner of 0 Hz the integrators stop and would hold what they last
     // had, a DC offset, for good. The coefficients therefore use no corner

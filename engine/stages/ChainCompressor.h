@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PeakDetector.h"
+#include "engine/stages/PeakDetector.h"
 
-#include "engine/Simd.h"
+#include "engine/stages/Simd.h"
 
 #include <juce_dsp/juce_dsp.h>
 

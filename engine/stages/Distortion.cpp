@@ -1,34 +1,10 @@
-#include "engine/Distortion.h"
-#include "engine/LevelRequest.h"
-#include "engine/Simd.h"
+#include "engine/stages/Distortion.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
 
 #include <algorithm>
 
 #include <cmath>
-
-void Distortion::prepare (double newSampleRate)
-{
-    sampleRate = newSampleRate;
-    reset();
-}
-
-void Distortion::reset()
-{
-    if (sampleRate > 0.0)
-    {
-        drive.reset (sampleRate, rampSeconds);
-        crossfade.reset (sampleRate, rampSeconds);
-    }
-}
-
-void Distortion::setRampSeconds (double seconds)
-{
-    if (seconds == rampSeconds)
-        return;
-
-    rampSeconds = seconds;
-    reset();
-}
 
 namespace
 {
@@ -40,7 +16,7 @@ namespace
 
 void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    takeLevelRequest (levelRequest, level);
+    takeRequestedLevel();
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();

@@ -1,31 +1,14 @@
-#include "engine/Crusher.h"
-#include "engine/LevelRequest.h"
+#include "engine/stages/Crusher.h"
+#include "engine/stages/LevelRequest.h"
 
 #include <cmath>
 #include <limits>
-
-void Crusher::prepare (double newSampleRate)
-{
-    sampleRate = newSampleRate;
-    reset();
-}
 
 void Crusher::reset()
 {
     accumulator = 0.0f;
     held = {};
-
-    if (sampleRate > 0.0)
-        amount.reset (sampleRate, rampSeconds);
-}
-
-void Crusher::setRampSeconds (double seconds)
-{
-    if (seconds == rampSeconds)
-        return;
-
-    rampSeconds = seconds;
-    reset();
+    resetRamps (amount);
 }
 
 float Crusher::holdStep (float a, int index)
@@ -59,7 +42,7 @@ float Crusher::quantiserScale (float a)
 
 void Crusher::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    takeLevelRequest (levelRequest, level);
+    takeRequestedLevel();
 
     auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();

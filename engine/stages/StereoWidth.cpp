@@ -1,25 +1,4 @@
-#include "engine/StereoWidth.h"
-
-void StereoWidth::prepare (double newSampleRate)
-{
-    sampleRate = newSampleRate;
-    reset();
-}
-
-void StereoWidth::reset()
-{
-    if (sampleRate > 0.0)
-        width.reset (sampleRate, rampSeconds);
-}
-
-void StereoWidth::setRampSeconds (double seconds)
-{
-    if (seconds == rampSeconds)
-        return;
-
-    rampSeconds = seconds;
-    reset();
-}
+#include "engine/stages/StereoWidth.h"
 
 void StereoWidth::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {

@@ -1,6 +1,6 @@
-#include "StageTestHelpers.h"
+#include "unit/StageTestHelpers.h"
 
-#include "engine/Distortion.h"
+#include "engine/stages/Distortion.h"
 
 using stagetest::Signal;
 

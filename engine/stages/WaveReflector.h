@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
+#include "engine/stages/StageRamps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -8,25 +10,17 @@
 
 // The Zorv stage: the signal, scaled by up to 10, is folded back into range on
 // a triangle transfer curve, so loud parts reflect instead of clipping.
-class WaveReflector
+class WaveReflector : public StageRamps<WaveReflector>, public SwitchedLevel
 {
 public:
-    void prepare (double newSampleRate);
-    void reset();
-    void setRampSeconds (double seconds);
+    void reset() { resetRamps (amount); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Steps one stereo sample frame at a time (the chain's fused pass uses it).
     struct Runner;
 
-    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
-
     juce::SmoothedValue<float> amount { 0.0f };
     juce::SmoothedValue<float> mix { 0.0f };
-    juce::SmoothedValue<float> level { 0.0f };
-    double sampleRate = 0.0;
-    double rampSeconds = 0.0;
-    std::atomic<float> levelRequest { -1.0f };
 };
 
 // The curve, shared by process() and the frame runner.

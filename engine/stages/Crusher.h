@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/stages/LevelRequest.h"
+#include "engine/stages/Simd.h"
+#include "engine/stages/StageRamps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -10,15 +12,14 @@
 // Sample-rate and bit-depth reduction: a sample-and-hold clocked by an
 // accumulator, quantised to between 32 and 4 bits. Its hold rate has its own
 // constants per oversampling factor, so the crush sounds alike at every factor.
-class Crusher
+class Crusher : public StageRamps<Crusher>, public SwitchedLevel
 {
 public:
-    void prepare (double newSampleRate);
-    void reset();
-    void setRampSeconds (double seconds);
-    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+    Crusher() : StageRamps (0.5) {} // the amount's glide until the chain sets its own
 
-    void requestLevel (float newLevel) { levelRequest.store (newLevel, std::memory_order_release); }
+    // The hold starts over with the ramps.
+    void reset();
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Step added to the hold accumulator per sample, for an amount a (0..100).
     static float holdStep (float a, int oversamplingIndex);
@@ -52,11 +53,7 @@ public:
 
     juce::SmoothedValue<float> amount { 1.0f };
     juce::SmoothedValue<float> mix { 1.0f };
-    juce::SmoothedValue<float> level { 0.0f };
     int oversamplingIndex = 0;
-    double sampleRate = 0.0;
-    double rampSeconds = 0.5;
-    std::atomic<float> levelRequest { -1.0f };
 
     // The hold runs on across blocks, so that the output does not depend on
     // how the host cuts the stream into blocks.

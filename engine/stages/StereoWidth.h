@@ -1,25 +1,22 @@
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/stages/Simd.h"
+#include "engine/stages/StageRamps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // Mid/side spread at the end of the chain: 0 folds to mono, 1 leaves the
 // image alone, 2 doubles the side signal.
-class StereoWidth
+class StereoWidth : public StageRamps<StereoWidth>
 {
 public:
-    void prepare (double newSampleRate);
-    void reset();
-    void setRampSeconds (double seconds);
+    void reset() { resetRamps (width); }
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 
     // Steps one stereo sample frame at a time (the chain's fused pass uses it).
     struct Runner;
 
     juce::SmoothedValue<float> width { 0.0f };
-    double sampleRate = 0.0;
-    double rampSeconds = 0.0;
 };
 
 // The spread for one stereo sample frame at a time, lanes 0 and 1, with the

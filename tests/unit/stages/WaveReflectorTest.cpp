@@ -1,6 +1,6 @@
-#include "StageTestHelpers.h"
+#include "unit/StageTestHelpers.h"
 
-#include "engine/WaveReflector.h"
+#include "engine/stages/WaveReflector.h"
 
 namespace
 {
