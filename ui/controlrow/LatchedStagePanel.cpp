@@ -72,10 +72,22 @@ void LatchedStagePanel::timerCallback()
         role.ownFlag.store (1, std::memory_order_release);
     }
 
-    // A move the knob no longer shows was overwritten by an update from the
-    // host, which cancelled its echo: no later change is to be taken for it.
-    if (std::abs ((float) knob->getValue() - latchedMove.load (std::memory_order_relaxed)) >= 1.0e-3f)
+    // A move the knob no longer shows, and whose echo never came, was
+    // overwritten by an update the attachment still had from the host (one
+    // whose value the knob already showed, so the tick before could not tell
+    // it was on its way), and that update cancelled the move's notice: no
+    // later change is to be taken for its echo. Unless the host has changed
+    // this amount since, in which case the partner follows that change, the
+    // move is made again below.
+    const auto lastMove = latchedMove.load (std::memory_order_relaxed);
+
+    if (! std::isnan (lastMove) && std::abs ((float) knob->getValue() - lastMove) >= 1.0e-3f)
+    {
         latchedMove.store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+
+        if (role.ownFlag.load (std::memory_order_acquire) == 0)
+            role.partnerFlag.store (1, std::memory_order_release);
+    }
 
     // Taken down whether or not the latch is on, so that switching the latch
     // on later does not replay an old change.

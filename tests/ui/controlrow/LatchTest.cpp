@@ -279,6 +279,14 @@ namespace
         { "StateLoadedJustBeforeATick",
           { hostLoadsState, driveTicks, zorvTicks, messagesRun },
           25.0f },
+        // The Zorv knob already shows 75 while its attachment still has an
+        // update of 75 on its way (the host went to 60 and back): the tick
+        // cannot see it coming, and the update overwrites the tick's move
+        // and cancels its notice.
+        { "AnUpdateTheKnobAlreadyShowsIsStillOnItsWay",
+          { hostSets (ParameterIds::zorv, 75.0f), messagesRun, hostSets (ParameterIds::zorv, 60.0f),
+            hostSets (ParameterIds::zorv, 75.0f), hostSets (ParameterIds::drive, 25.0f), zorvTicks, messagesRun },
+          25.0f },
         // A host change equal to the value of the latch's last move, after
         // the knob was set elsewhere: a change, not the move's echo.
         { "HostBringsTheValueOfTheLatchsLastMove",
