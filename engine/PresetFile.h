@@ -19,9 +19,9 @@ public:
     // The exact bytes of a preset file for the given tree.
     static void writeText (const juce::ValueTree& tree, juce::OutputStream& output);
 
-    // The tree held by a preset file, or an invalid tree when the file cannot
-    // be read, does not parse or holds a tree of a type other than
-    // requiredType (compared with letter case).
+    // The tree held by a preset file (read by StateXml), or an invalid tree
+    // when the file cannot be read, is refused by the reader or holds a tree
+    // of a type other than requiredType (compared with letter case).
     static juce::ValueTree read (const juce::File& file, const juce::Identifier& requiredType);
 
     // The Load button's file and a preset list entry's file. Both replace the
@@ -30,24 +30,10 @@ public:
     static bool loadChosenFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
     static bool loadListedFile (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
-    // Removes every "value" that is not a complete, finite decimal number
-    // ("abc", "", "1.5x", "inf", NaN) from the parameter children, so that
-    // those parameters take their defaults instead of whatever a lenient
-    // conversion makes of the text (0, which for the output volume is silence).
-    static void removeValuesThatAreNotNumbers (juce::ValueTree& tree);
-
-    // Stored state is a root with one level of children. The framework's XML
-    // parser recurses once per level, so a damaged project nested deeper must
-    // never reach it: the text is first read without recursion, the way the
-    // parser reads it, and anything whose reading is not certain (a document
-    // type, markup inside a tag, an unknown entity, bytes that are not UTF-8)
-    // is refused along with anything deeper than the format.
-    static constexpr int maximumNesting = 2;
-    static bool isSafeToParse (const juce::String& xmlText);
-
-    // The XML text as the file holds it, stopping at the first zero byte.
-    static juce::String readText (const juce::File& file);
-
 private:
     static bool load (juce::AudioProcessorValueTreeState& state, const juce::File& file);
+
+    // The file's bytes, without a UTF-8 byte-order mark; false for a file
+    // that cannot be read or holds more than the state reader takes.
+    static bool readText (const juce::File& file, juce::MemoryBlock& text);
 };

@@ -1,8 +1,8 @@
-// The saved state: the parameter tree written for the host, and read back only
-// once the text is known to be safe to parse.
+// The saved state: the parameter tree written for the host, and read back by
+// the plug-in's own reader of that one format.
 
 #include "engine/PluginProcessor.h"
-#include "engine/PresetFile.h"
+#include "engine/StateXml.h"
 
 void BRNAudioPluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -17,8 +17,7 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     if (data == nullptr)
         return;
 
-    // The framework's own reading of a state block, with the text checked
-    // before its recursive parser sees it.
+    // The framework's own layout of a state block, read by our own reader.
     if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
         return;
 
@@ -27,21 +26,23 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     if (count <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, count));
+    // The text runs to the count or the end of the data, whichever comes
+    // first, and stops at a zero byte; it is measured before it is read.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto length = (size_t) juce::jmin (sizeInBytes - 8, count);
 
-    if (! PresetFile::isSafeToParse (text))
+    if (length > StateXml::maximumBytes)
         return;
 
-    const auto xml = juce::parseXML (text);
+    const auto stored = StateXml::read (text, length);
 
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+    if (! stored.isValid()
+        || ! stored.getType().toString().equalsIgnoreCase (valueTreeState.state.getType().toString()))
         return;
 
     // The root may differ in letter case only; the tree keeps its own type so
     // that presets saved afterwards still carry the right root.
     juce::ValueTree restored (valueTreeState.state.getType());
-    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
-
-    PresetFile::removeValuesThatAreNotNumbers (restored);
+    restored.copyPropertiesAndChildrenFrom (stored, nullptr);
     valueTreeState.replaceState (restored);
 }
