@@ -205,18 +205,23 @@ namespace
         // "&amp;" and its kind, or a character reference; appended as UTF-8.
         bool readReference (std::string& out)
         {
-            static constexpr struct { std::string_view name; char character; } predefined[] {
-                { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' },
+            const auto predefined = [this, &out] (std::string_view name, char character)
+            {
+                if (! startsWith (name))
+                    return false;
+
+                p += name.size();
+                out += character;
+                return true;
             };
 
-            for (const auto& entity : predefined)
+            switch (at (1))
             {
-                if (startsWith (entity.name))
-                {
-                    p += entity.name.size();
-                    out += entity.character;
-                    return true;
-                }
+                case 'a':   return predefined ("&amp;", '&') || predefined ("&apos;", '\'');
+                case 'l':   return predefined ("&lt;", '<');
+                case 'g':   return predefined ("&gt;", '>');
+                case 'q':   return predefined ("&quot;", '"');
+                default:    break;
             }
 
             if (at (1) != '#')
@@ -295,7 +300,7 @@ namespace
 
                 const auto name = readName();
 
-                if (! name || element.hasProperty (*name))
+                if (! name)
                     return {};
 
                 skipSpaces();
@@ -315,20 +320,31 @@ namespace
 
                 for (;;)
                 {
+                    const auto* run = p;
+
+                    while (p < end && *p != quote && *p != '&')
+                        ++p;
+
+                    value.append (run, (size_t) (p - run));
+
                     if (p >= end)
                         return {};
 
                     if (*p == quote)
                         break;
 
-                    if (*p != '&')
-                        value += *p++;
-                    else if (! readReference (value))
+                    if (! readReference (value))
                         return {};
                 }
 
                 ++p;
+
+                // A name given twice sets a property that is already there.
+                const auto before = element.getNumProperties();
                 element.setProperty (*name, juce::String::fromUTF8 (value.data(), (int) value.size()), nullptr);
+
+                if (element.getNumProperties() == before)
+                    return {};
             }
         }
 
@@ -429,7 +445,9 @@ juce::ValueTree StateXml::read (const char* text, size_t size)
         if (! child.hasProperty (valueProperty))
             continue;
 
-        if (const auto number = readNumber (child[valueProperty].toString().toStdString()))
+        const auto stored = child[valueProperty].toString();
+
+        if (const auto number = readNumber ({ stored.toRawUTF8(), stored.getNumBytesAsUTF8() }))
             child.setProperty (valueProperty, *number, nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
@@ -443,86 +461,97 @@ std::optional<double> StateXml::readNumber (std::string_view text)
     while (! text.empty() && isSpace (text.front()))  text.remove_prefix (1);
     while (! text.empty() && isSpace (text.back()))   text.remove_suffix (1);
 
-    // from_chars takes a '-' but no '+'.
-    auto number = text;
+    const auto* q = text.data();
+    const auto* const end = q + text.size();
+    const auto skipDigits = [end] (const char* from) { while (from < end && isDigit (*from)) ++from; return from; };
+    const auto negative = q < end && *q == '-';
 
-    if (! number.empty() && number.front() == '+')
-        number.remove_prefix (1);
+    if (q < end && (*q == '+' || *q == '-'))
+        ++q;
 
-    size_t i = 0;
-    const auto peek = [&] { return i < text.size() ? text[i] : '\0'; };
+    const std::string_view integer (q, (size_t) (skipDigits (q) - q));
+    q += integer.size();
+    std::string_view fraction;
 
-    if (peek() == '+' || peek() == '-')
-        ++i;
-
-    // The significant digits run from the first non-zero digit to the last.
-    size_t mantissaDigits = 0, significantDigits = 0, pendingZeros = 0;
-    bool leading = true, point = false;
-
-    for (;; ++i)
+    if (q < end && *q == '.')
     {
-        const auto c = peek();
-
-        if (c == '.' && ! point)
-        {
-            point = true;
-            continue;
-        }
-
-        if (! isDigit (c))
-            break;
-
-        ++mantissaDigits;
-
-        if (c == '0')
-        {
-            if (! leading)
-                ++pendingZeros;
-        }
-        else
-        {
-            significantDigits += pendingZeros + 1;
-            pendingZeros = 0;
-            leading = false;
-        }
+        ++q;
+        fraction = { q, (size_t) (skipDigits (q) - q) };
+        q += fraction.size();
     }
 
-    if (mantissaDigits == 0 || significantDigits > 17)
+    if (integer.empty() && fraction.empty())
         return {};
 
-    if (peek() == 'e' || peek() == 'E')
+    juce::int64 written = 0;
+
+    if (q < end && (*q == 'e' || *q == 'E'))
     {
-        ++i;
+        ++q;
+        const auto negativeExponent = q < end && *q == '-';
 
-        if (peek() == '+' || peek() == '-')
-            ++i;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
 
-        const auto firstDigit = i;
+        const auto* const first = q;
 
-        while (peek() == '0')
-            ++i;
+        // Held up to far beyond any float; past that only its sign matters.
+        for (; q < end && isDigit (*q); ++q)
+            written = juce::jmin ((juce::int64) 1000000000000, written * 10 + (*q - '0'));
 
-        const auto zeros = i - firstDigit;
-
-        while (isDigit (peek()))
-            ++i;
-
-        // Four digits, leading zeros aside, reach far beyond a float.
-        if (i == firstDigit || i - firstDigit - zeros > 4)
+        if (q == first)
             return {};
+
+        if (negativeExponent)
+            written = -written;
     }
 
-    if (i != text.size())
+    if (q != end)
         return {};
 
+    // The digits of integer and fraction as one row: the value is the row from
+    // its first non-zero digit to its last, times a power of ten.
+    const auto length = integer.size() + fraction.size();
+    const auto digitAt = [&] (size_t k) { return k < integer.size() ? integer[k] : fraction[k - integer.size()]; };
+    size_t first = 0, last = length;
+
+    while (first < length && digitAt (first) == '0')
+        ++first;
+
+    if (first == length)
+        return negative ? -0.0 : 0.0;
+
+    while (digitAt (last - 1) == '0')
+        --last;
+
+    // As many significant digits as a double holds.
+    const auto count = last - first;
+
+    if (count > 17)
+        return {};
+
+    const auto exponent = written - (juce::int64) fraction.size() + (juce::int64) (length - last);
+
+    // The leading digit stands at 10^(exponent + count - 1): a float reaches
+    // from about 1.4e-45 to 3.4e38.
+    const auto magnitude = exponent + (juce::int64) count - 1;
+
+    if (magnitude < -46 || magnitude > 38)
+        return {};
+
+    // A short text of our own for the exact reading, which does not depend on
+    // the locale.
+    std::string scaled (negative ? "-" : "");
+
+    for (auto k = first; k < last; ++k)
+        scaled += digitAt (k);
+
+    scaled += "e" + std::to_string (exponent);
     double result = 0.0;
-    const auto [last, error] = std::from_chars (number.data(), number.data() + number.size(), result);
+    const auto [stop, error] = std::from_chars (scaled.data(), scaled.data() + scaled.size(), result);
 
-    if (error != std::errc() || last != number.data() + number.size() || ! std::isfinite (result))
-        return {};
-
-    if (std::abs (result) > (double) std::numeric_limits<float>::max()
-        || (result != 0.0 && (float) result == 0.0f))
+    if (error != std::errc() || stop != scaled.data() + scaled.size() || ! std::isfinite (result)
+        || std::abs (result) > (double) std::numeric_limits<float>::max() || (float) result == 0.0f)
         return {};
 
     return result;

@@ -37,8 +37,8 @@ public:
     // The bounds lie far above that and keep the worst text, with the state
     // tree built from it, to a few milliseconds: every element and attribute
     // name becomes a pooled identifier, which costs more the more there are.
-    static constexpr size_t maximumBytes = 1024 * 1024;
-    static constexpr int maximumNames = 4096;
+    static constexpr size_t maximumBytes = 256 * 1024;
+    static constexpr int maximumNames = 2048;
 
     // The tree that the UTF-8 text holds, up to `size` bytes or its first zero
     // byte, with its root's tag as written as its type; an invalid tree when
@@ -46,11 +46,12 @@ public:
     // double), or is missing when the text did not spell one (see readNumber).
     static juce::ValueTree read (const char* text, size_t size);
 
-    // A complete decimal number, white space around it allowed, that a float
-    // holds: an optional sign, digits with at most one decimal point, an
-    // optional exponent of at most four digits (leading zeros aside); at most
-    // 17 significant digits (as many as a double holds); and a value that is
-    // zero or, as a float, neither infinite nor zero. "1e4294967297", "1e39", "nan", "0x10" and a thousand-digit
-    // mantissa are not numbers. Read without regard to the locale.
+    // A complete decimal number that a float holds, white space around it
+    // allowed: an optional sign, digits with at most one decimal point, an
+    // optional exponent; at most 17 significant digits (as many as a double
+    // holds: "0.000", "1.5000" and "+.5" are fine, a thousand-digit mantissa
+    // is not); and a value that is zero or, as a float, neither infinite nor
+    // zero ("1e4294967297", "1e39" and "1e-50" are not numbers, nor are "nan",
+    // "inf" and "0x10"). Read exactly and without regard to the locale.
     static std::optional<double> readNumber (std::string_view text);
 };
