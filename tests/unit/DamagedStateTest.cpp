@@ -3,6 +3,7 @@
 // and stored values that are not numbers.
 
 #include "engine/PresetFile.h"
+#include "engine/StateXml.h"
 #include "unit/StateTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -242,5 +243,146 @@ TEST_F (DamagedState, ValueThatIsNotACompleteFiniteNumberCountsAsMissing)
             EXPECT_NEAR (test::getParameter (processor, ParameterIds::fxAmount), c.valid ? c.fxAmount : 50.0f, 1.0e-4f);
             EXPECT_EQ (test::getParameter (processor, ParameterIds::outputVolume), 1.0f);
             EXPECT_NEAR (test::getParameter (processor, ParameterIds::drive), 12.5f, 1.0e-4f);
+        }
+}
+
+TEST_F (DamagedState, InstructionsAndCommentsBeforeTextOrReferencesAreReadAtOnce)
+{
+    // Where the framework's parser stopped making progress: a processing
+    // instruction followed, after white space or comments, by text or a
+    // reference inside an element.
+    const std::string volume = "<PARAM id=\"output_volume_parameter\" value=\"0.3\"/>";
+    const std::string drive = "<PARAM id=\"drive_parameter\" value=\"12.5\"/>";
+    const struct { const char* what; std::string text; } cases[] {
+        { "an instruction, then text", "<kalu>" + volume + "<?x?>t" + drive + "</kalu>" },
+        { "an instruction between children, then white space and text", stateXml (volume + "<?x?>\r\n  t" + drive) },
+        { "an instruction inside a child, then text", stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.3\"><?x?>t</PARAM>" + drive) },
+        { "text, an instruction, text", stateXml (volume + "t<?x?>t" + drive) },
+        { "two instructions, then text", stateXml (volume + "<?x?><?y?>t" + drive) },
+        { "an instruction and a comment, then text", stateXml (volume + "<?x?><!-- c -->t" + drive) },
+        { "an instruction, then a reference", stateXml (volume + "<?x?>&amp;" + drive) },
+        { "an instruction, then a character reference", stateXml (volume + "<?x?>&#0065;" + drive) },
+        { "an instruction, then a CDATA section and text", stateXml (volume + "<?x?><![CDATA[ <a> ]]>t" + drive) },
+    };
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            BRNAudioPluginProcessor processor;
+            bool taken = false;
+            ASSERT_TRUE (runOnSmallStack ([&] { taken = reader.load (processor, c.text, file.getFile()); }));
+            EXPECT_TRUE (taken);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), 0.3f, 1.0e-6f);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::drive), 12.5f, 1.0e-4f);
+        }
+}
+
+TEST_F (DamagedState, TextsThatAreNotWellFormedOrReadInMoreThanOneWayChangeNothing)
+{
+    const std::string volume = "<PARAM id=\"output_volume_parameter\" value=\"0.3\"/>";
+    const struct { const char* what; std::string text; } cases[] {
+        // One value would play, the other would be saved.
+        { "a value given twice", stateXml ("<PARAM id=\"drive_parameter\" value=\"10\" value=\"20\"/>" + volume) },
+        { "a value given twice, quoted both ways", stateXml (volume + "<PARAM id='drive_parameter' value='10' value=\"20\"/>") },
+        { "an id given twice", stateXml (volume + "<PARAM id=\"drive_parameter\" id=\"mix_parameter\" value=\"10\"/>") },
+        { "an attribute of the root given twice", "<kalu a=\"1\" a=\"2\">" + volume + "</kalu>" },
+        { "an end tag closing another element", stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.3\"></PARM>") },
+        { "the root closed by another name", "<kalu>" + volume + "</kal>" },
+        { "a root that never ends", "<kalu>" + volume },
+        { "a child that never ends", "<kalu><PARAM id=\"output_volume_parameter\" value=\"0.3\">" },
+        { "a name starting with a digit", stateXml (volume + "<1PARAM id=\"x\"/>") },
+        { "a reference to the zero character", stateXml (volume + "<PARAM id=\"x\" value=\"&#0;\"/>") },
+        { "a reference to a surrogate", stateXml (volume + "<PARAM id=\"x\" value=\"&#xD800;\"/>") },
+        { "a reference beyond Unicode", stateXml (volume + "<PARAM id=\"x\" value=\"&#x110000;\"/>") },
+        { "a reference with no digits", stateXml (volume + "<PARAM id=\"x\" value=\"&#;\"/>") },
+        { "an entity of no document type", stateXml (volume + "<PARAM id=\"x\" value=\"&nope;\"/>") },
+        { "text with a bare ampersand", stateXml (volume + "a & b") },
+        { "a document type before the root", "<!DOCTYPE kalu><kalu>" + volume + "</kalu>" },
+        { "an unfinished instruction", stateXml (volume + "<?x") },
+        { "an unfinished comment", stateXml (volume + "<!-- c") },
+        { "an unfinished CDATA section", stateXml (volume + "<![CDATA[ x") },
+        { "a text cut inside a tag", stateXml ("").substr (0, declaration.size() + 4) },
+        { "a UTF-8 sequence cut at the end of a value", stateXml (volume + "<PARAM id=\"x\" value=\"\xe2\x82\"/>") },
+        { "an encoded surrogate", stateXml (volume + "<PARAM id=\"x\" value=\"\xed\xa0\x80\"/>") },
+    };
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::outputVolume, 0.7f);
+            test::setParameter (processor, ParameterIds::drive, 33.0f);
+            const auto before = statetest::values (processor);
+            const auto tree = processor.valueTreeState.copyState().toXmlString();
+
+            EXPECT_FALSE (reader.load (processor, c.text, file.getFile()));
+            statetest::expectNear (statetest::values (processor), before, c.what);
+            EXPECT_EQ (processor.valueTreeState.copyState().toXmlString(), tree);
+        }
+}
+
+TEST_F (DamagedState, NumberThatAFloatCannotHoldAsWrittenCountsAsMissing)
+{
+    // FX Amount: default 50, from 0 to 100 without steps.
+    const struct { std::string stored; bool valid; float fxAmount; } cases[] {
+        { "1e4294967297", false, 0 }, { "1e-4294967297", false, 0 }, { "1e39", false, 0 }, { "-1e39", false, 0 },
+        { "3.5e38", false, 0 }, { "1e-50", false, 0 }, { "1.00000000000000001", false, 0 },
+        { std::string (1000, '7'), false, 0 }, { "0." + std::string (1000, '0') + "1", false, 0 },
+        { "0e4294967297", true, 0 }, { "12.5" + std::string (1000, '0'), true, 12.5f },
+        { std::string (1000, '0') + "12.5", true, 12.5f }, { "125e-1", true, 12.5f }, { "1.25E+0001", true, 12.5f },
+        { "0.1250000000000000e2", true, 12.5f }, { "12345678901234567e-15", true, 12.345678901234567f },
+        { "3e38", true, 100.0f }, { "1e-44", true, 0.0f },
+    };
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", stored \"" + c.stored.substr (0, 40) + "\"");
+            BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::fxAmount, 70.0f);
+
+            const auto text = stateXml ("<PARAM id=\"mix_parameter\" value=\"" + c.stored
+                                        + "\"/><PARAM id=\"drive_parameter\" value=\"12.5\"/>");
+            EXPECT_TRUE (reader.load (processor, text, file.getFile()));
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::fxAmount), c.valid ? c.fxAmount : 50.0f, 1.0e-4f);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::drive), 12.5f, 1.0e-4f);
+        }
+}
+
+TEST_F (DamagedState, TextsBeyondTheReadersBoundsAreRefusedAndTextsAtThemRead)
+{
+    // A comment pads the text to a given length; empty children use up names.
+    const auto padded = [] (size_t length)
+    {
+        const auto text = stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.3\"/><!---->");
+        return text.substr (0, text.size() - 10) + std::string (length - text.size(), ' ') + text.substr (text.size() - 10);
+    };
+    const auto withNames = [] (int names)
+    {
+        // The root, the volume's element and its two attributes, then children of one name each.
+        std::string children = "<PARAM id=\"output_volume_parameter\" value=\"0.3\"/>";
+
+        for (int i = 4; i < names; ++i)
+            children += "<a/>";
+
+        return stateXml (children);
+    };
+    const struct { const char* what; std::string text; bool read; } cases[] {
+        { "the largest text", padded (StateXml::maximumBytes), true },
+        { "one byte more", padded (StateXml::maximumBytes + 1), false },
+        { "as many names as are read", withNames (StateXml::maximumNames), true },
+        { "one name more", withNames (StateXml::maximumNames + 1), false },
+    };
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::outputVolume, 0.7f);
+            EXPECT_EQ (reader.load (processor, c.text, file.getFile()), c.read);
+            EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), c.read ? 0.3f : 0.7f, 1.0e-6f);
         }
 }

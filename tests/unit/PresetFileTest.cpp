@@ -231,6 +231,54 @@ TEST_F (PresetFiles, LineBreaksAndTheFinalZeroByteDoNotMatter)
     }
 }
 
+TEST_F (PresetFiles, AUtf8ByteOrderMarkIsReadAndUtf16IsRefusedLikeAnyUnreadableFile)
+{
+    BRNAudioPluginProcessor source;
+    statetest::setDistinctValues (source, 0);
+    const auto written = file ("Written.zorv");
+    ASSERT_TRUE (PresetFile::write (source.valueTreeState, written).wasOk());
+    const auto original = contents (written);
+
+    // As a text editor saves the text: UTF-16 with its mark, little or big end first.
+    const auto utf16 = [&original] (bool bigEndian)
+    {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        const auto text = juce::String::fromUTF8 (original.data(), (int) original.size() - 1);
+
+        for (auto* p = text.toUTF16().getAddress(); *p != 0; ++p)
+        {
+            const auto low = (char) (*p & 0xff), high = (char) (*p >> 8);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+
+        return bytes;
+    };
+
+    const struct { const char* what; std::string bytes; bool read; } cases[] {
+        { "UTF-8 with a mark", "\xef\xbb\xbf" + original, true },
+        { "UTF-8 with a mark, LF line breaks, no zero byte",
+          "\xef\xbb\xbf" + replaceAll (original.substr (0, original.size() - 1), "\r\n", "\n"), true },
+        { "UTF-8 with two marks", "\xef\xbb\xbf\xef\xbb\xbf" + original, false },
+        { "UTF-16, little end first", utf16 (false), false },
+        { "UTF-16, big end first", utf16 (true), false },
+    };
+
+    for (const auto& [name, load] : loaders)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (name) + ", " + c.what);
+            const auto variant = file ("Variant.zorv");
+            replaceFile (variant, c.bytes);
+
+            BRNAudioPluginProcessor target;
+            statetest::setDistinctValues (target, 1);
+            const auto before = statetest::values (target);
+
+            EXPECT_EQ (load (target.valueTreeState, variant), c.read);
+            statetest::expectNear (statetest::values (target), c.read ? statetest::values (source) : before, c.what);
+        }
+}
+
 TEST_F (PresetFiles, FilesThatAreNotPresetsChangeNothing)
 {
     BRNAudioPluginProcessor source;

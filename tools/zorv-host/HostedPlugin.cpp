@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include <string>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -102,24 +103,35 @@ namespace zorvhost
 
     void HostedPlugin::restorePreset (const juce::File& file)
     {
-        // A preset file holds the XML of the plug-in's state. The host hands
-        // it over as a project would: in the plug-in's own state block, which
-        // the framework's VST3 hosting carries as the processor component's
-        // state inside its own wrapper.
-        if (! file.existsAsFile())
+        // A preset file holds the XML text of the plug-in's state. The host
+        // hands it over as a project would: in the plug-in's own state block,
+        // which the framework's VST3 hosting carries as the processor
+        // component's state inside its own wrapper. The text goes over as the
+        // file holds it, up to its zero byte and without a UTF-8 byte-order
+        // mark, as the editor's preset readers take it: the plug-in alone
+        // decides what it can read.
+        juce::MemoryBlock bytes;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
             throw Failure (("cannot read preset file: " + file.getFullPathName()).toStdString());
 
-        juce::XmlDocument document (file);
-        const auto xml = document.getDocumentElement();
+        std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        text = text.substr (0, text.find ('\0'));
 
-        if (xml == nullptr)
-            throw Failure (("not a preset file: " + file.getFullPathName() + ": " + document.getLastParseError()).toStdString());
+        if (text.rfind ("\xef\xbb\xbf", 0) == 0)
+            text.erase (0, 3);
 
-        juce::MemoryBlock componentState;
-        juce::AudioProcessor::copyXmlToBinary (*xml, componentState);
+        if (const auto first = text.find_first_not_of (" \t\r\n"); first == std::string::npos || text[first] != '<')
+            throw Failure (("not a preset file: " + file.getFullPathName() + ": no XML markup").toStdString());
+
+        juce::MemoryOutputStream componentState;
+        componentState.write ("VC2!", 4);
+        componentState.writeInt ((int) text.size());
+        componentState.write (text.data(), text.size());
+        componentState.writeByte (0);
 
         juce::XmlElement wrapper ("VST3PluginState");
-        wrapper.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+        wrapper.createNewChildElement ("IComponent")->addTextElement (componentState.getMemoryBlock().toBase64Encoding());
 
         juce::MemoryBlock state;
         juce::AudioProcessor::copyXmlToBinary (wrapper, state);
