@@ -390,6 +390,5 @@ int main (int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
-    juce::MessageManager::deleteInstance();
     return 0;
 }

@@ -23,7 +23,12 @@ namespace
 }
 
 LFOComponent::LFOComponent (int lfoIndex, BRNAudioPluginProcessor& p, juce::AudioProcessorValueTreeState& s)
-    : index (lfoIndex), processor (p), valueTreeState (s)
+    : index (lfoIndex),
+      rateId (ParameterIds::lfoRate (lfoIndex)), subId (ParameterIds::lfoSub (lfoIndex)),
+      amountId (ParameterIds::lfoAmount (lfoIndex)), switchId (ParameterIds::lfoSwitch (lfoIndex)),
+      syncId (ParameterIds::lfoSync (lfoIndex)), resetId (ParameterIds::lfoReset (lfoIndex)),
+      typeId (ParameterIds::lfoType (lfoIndex)),
+      processor (p), valueTreeState (s)
 {
     const auto add = [this] (auto component, const char* tooltip, const char* text)
     {
@@ -92,22 +97,16 @@ LFOComponent::LFOComponent (int lfoIndex, BRNAudioPluginProcessor& p, juce::Audi
     resetButton = add (std::make_unique<juce::ToggleButton> ("lfo_reset_button"), "LFO Phase Reset", "");
     resetButton->addListener (this);
 
-    rateId = ParameterIds::lfoRate (index);
     rateAttachment = std::make_unique<SliderAttachment> (valueTreeState, rateId, *rateSlider);
     valueTreeState.addParameterListener (rateId, this);
-    subId = ParameterIds::lfoSub (index);
     subAttachment = std::make_unique<SliderAttachment> (valueTreeState, subId, *syncedRateSlider);
     valueTreeState.addParameterListener (subId, this);
-    amountId = ParameterIds::lfoAmount (index);
     amountAttachment = std::make_unique<SliderAttachment> (valueTreeState, amountId, *amountSlider);
     valueTreeState.addParameterListener (amountId, this);
-    switchId = ParameterIds::lfoSwitch (index);
     switchAttachment = std::make_unique<ButtonAttachment> (valueTreeState, switchId, *onSwitch);
     valueTreeState.addParameterListener (switchId, this);
-    syncId = ParameterIds::lfoSync (index);
     syncAttachment = std::make_unique<ButtonAttachment> (valueTreeState, syncId, *syncButton);
     valueTreeState.addParameterListener (syncId, this);
-    resetId = ParameterIds::lfoReset (index);
     resetAttachment = std::make_unique<ButtonAttachment> (valueTreeState, resetId, *resetButton);
     valueTreeState.addParameterListener (resetId, this);
     listening = true;
@@ -124,7 +123,6 @@ LFOComponent::LFOComponent (int lfoIndex, BRNAudioPluginProcessor& p, juce::Audi
 
     // The waveform comes from its parameter: the engine refreshes lfoType only
     // while it processes, so after a restore in a stopped host it is stale.
-    typeId = ParameterIds::lfoType (index);
     mirror (typeBit, currentValue (typeId));
     valueTreeState.addParameterListener (typeId, this);
 

@@ -38,8 +38,11 @@ private:
     float currentValue (const juce::String& id) const;
     static void showIfDifferent (juce::Component&, bool shown);
 
-    int index;
-    juce::String rateId, subId, amountId, switchId, syncId, resetId, typeId;
+    const int index;
+
+    // Set before the first listener is added: a host change on another
+    // thread may compare against them at any time after that.
+    const juce::String rateId, subId, amountId, switchId, syncId, resetId, typeId;
     BRNAudioPluginProcessor& processor;
     juce::AudioProcessorValueTreeState& valueTreeState;
 
