@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/FiniteParameter.h"
 #include "engine/LFO.h"
 #include "engine/Parameters.h"
 #include "engine/Spectra.h"
@@ -62,7 +63,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    static std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
+    static std::unique_ptr<FiniteParameter>
         makeParameter (const juce::String& id, const juce::String& name,
                        float minimum, float maximum, float step, float skew, float defaultValue);
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -125,11 +126,13 @@ public:
     std::atomic<juce::uint32> pendingLfoResets { 0 };
 
 private:
-    // A parameter's plain value as the engine takes it. A host may set a
-    // parameter to a value that is not a number (or, bypassing the range, an
-    // infinite one); in a filter coefficient or a ramp it would stay in the
-    // chain's states for good. Such a value never gets past here: the last
-    // valid one stands in for it, the default until there is one.
+    // A parameter's plain value as the engine takes it. The parameters
+    // themselves refuse a host's value that is not a number and clamp an
+    // infinite one (FiniteParameter), so none arrives from a host; but the
+    // tree hands its raw values out writable, and a non-finite value stored
+    // there directly would stay in the chain's filter states and ramps for
+    // good. For the price of a test of the bits per read it never gets past
+    // here: the last valid value stands in for it, the default until there is one.
     class PlainValue
     {
     public:

@@ -42,21 +42,19 @@ BRNAudioPluginProcessor::RawParameters::RawParameters (juce::AudioProcessorValue
 }
 
 //==============================================================================
-std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter>
+std::unique_ptr<FiniteParameter>
     BRNAudioPluginProcessor::makeParameter (const juce::String& id, const juce::String& name,
                                             float minimum, float maximum, float step, float skew, float defaultValue)
 {
-    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+    return std::make_unique<FiniteParameter> (
         juce::ParameterID { id },
         name,
         juce::NormalisableRange<float> (minimum, maximum, step, skew, false),
         defaultValue,
-        juce::AudioProcessorValueTreeStateParameterAttributes()
+        juce::AudioProcessorParameterWithIDAttributes()
             .withLabel ({})
             .withAutomatable (true)
             .withMeta (false)
-            .withDiscrete (false)
-            .withBoolean (false)
             .withCategory (juce::AudioProcessorParameter::genericParameter));
 }
 

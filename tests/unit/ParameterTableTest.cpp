@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -274,4 +275,49 @@ TEST (ParameterTable, TypedTextIsReadAsADecimalNumber)
 
     auto& cutoff = parameter (processor, "filter_cutoff_parameter");
     EXPECT_FLOAT_EQ (cutoff.convertFrom0to1 (cutoff.getValueForText ("625")), 625.0f);
+}
+
+TEST (ParameterTable, EveryParameterReadsAsTheTreesOwnFloatParameterWithTheSameRow)
+{
+    // The parameters are the plug-in's own class, which refuses a value that
+    // is not a number; for every other value a host, the saved state and the
+    // editor must find what the parameter tree's own float parameter gives
+    // for the same row: normalised and plain values, steps, default and text.
+    const float normalised[] = { 0.0f, 1.0e-6f, 0.013f, 0.1f, 0.25f, 0.333f, 0.5f, 0.675f, 0.9f, 0.99999f, 1.0f,
+                                 -0.5f, 1.5f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    BRNAudioPluginProcessor processor;
+
+    for (const auto& row : parameterTable())
+    {
+        SCOPED_TRACE (row.id.toStdString());
+        auto& ours = parameter (processor, row.id);
+        juce::AudioProcessorValueTreeState::Parameter treesOwn (juce::ParameterID { row.id }, row.name,
+                                                                { row.minimum, row.maximum, row.step, row.skew, false },
+                                                                row.defaultValue);
+        juce::RangedAudioParameter& theirs = treesOwn;
+
+        EXPECT_EQ (ours.getDefaultValue(), theirs.getDefaultValue());
+        EXPECT_EQ (ours.getValue(), theirs.getValue()) << "a new instance";
+        EXPECT_EQ (ours.getNumSteps(), theirs.getNumSteps());
+        EXPECT_EQ (ours.getName (1024), theirs.getName (1024));
+        EXPECT_EQ (ours.getLabel(), theirs.getLabel());
+        EXPECT_EQ (ours.isDiscrete(), theirs.isDiscrete());
+        EXPECT_EQ (ours.isBoolean(), theirs.isBoolean());
+        EXPECT_EQ (ours.isOrientationInverted(), theirs.isOrientationInverted());
+
+        for (const auto value : normalised)
+        {
+            SCOPED_TRACE (testing::Message() << "normalised " << value);
+            ours.setValue (value);
+            theirs.setValue (value);
+            EXPECT_EQ (ours.getValue(), theirs.getValue());
+            EXPECT_EQ (ours.getCurrentValueAsText(), theirs.getCurrentValueAsText());
+
+            for (const auto length : { 0, 4, 1024 })
+                EXPECT_EQ (ours.getText (value, length), theirs.getText (value, length)) << "at most " << length << " characters";
+
+            const auto text = theirs.getCurrentValueAsText();
+            EXPECT_EQ (ours.getValueForText (text), theirs.getValueForText (text)) << text;
+        }
+    }
 }
