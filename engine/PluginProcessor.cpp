@@ -29,7 +29,10 @@ namespace
 }
 
 BRNAudioPluginProcessor::BRNAudioPluginProcessor()
-    : valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
+    // The tree has its type from the start, so the framework's first flush
+    // gives every parameter's entry its value: a flush into an entry without
+    // one would read its own write back and could undo a host's change.
+    : valueTreeState (*this, nullptr, "kalu", createParameterLayout()),
       stereoOversamplers { { makeOversampler (2, 0), makeOversampler (2, 1), makeOversampler (2, 2),
                              makeOversampler (2, 3), makeOversampler (2, 4) } },
       monoOversamplers { { makeOversampler (1, 0), makeOversampler (1, 1), makeOversampler (1, 2),
@@ -41,8 +44,6 @@ BRNAudioPluginProcessor::BRNAudioPluginProcessor()
     bypassHistory.clear();
 
     positionInfo.resetToDefault();
-
-    valueTreeState.state = juce::ValueTree ("kalu");
 
     setLatencySamples ((int) getOversamplerLatency());
     scopeDecimation = (int) ((double) scopeTimeSpan * getSampleRate() / scopePoints);

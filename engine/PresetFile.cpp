@@ -1,4 +1,5 @@
 #include "engine/PresetFile.h"
+#include "engine/StateRestore.h"
 #include "engine/StateXml.h"
 
 #include <cstring>
@@ -51,8 +52,14 @@ juce::Result PresetFile::write (juce::AudioProcessorValueTreeState& state, const
 void PresetFile::writeText (const juce::ValueTree& tree, juce::OutputStream& output)
 {
     if (const auto xml = tree.createXml())
-        xml->writeTo (output, juce::XmlElement::TextFormat {});
+        writeText (*xml, output);
+    else
+        output.writeByte (0);
+}
 
+void PresetFile::writeText (const juce::XmlElement& xml, juce::OutputStream& output)
+{
+    xml.writeTo (output, juce::XmlElement::TextFormat {});
     output.writeByte (0);
 }
 
@@ -87,8 +94,9 @@ bool PresetFile::loadListedFile (juce::AudioProcessorValueTreeState& state, cons
 
 bool PresetFile::load (juce::AudioProcessorValueTreeState& state, const juce::File& file)
 {
-    // Everything is checked on a tree of our own before the state is touched.
-    auto tree = read (file, state.state.getType());
+    // Everything is checked, and the tree completed, on a tree of our own
+    // before the state is touched.
+    const auto tree = StateRestore::prepare (read (file, state.state.getType()), state);
 
     if (! tree.isValid())
         return false;

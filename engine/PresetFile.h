@@ -16,12 +16,14 @@ public:
     // file beside it first, so an existing preset survives any failure.
     static juce::Result write (juce::AudioProcessorValueTreeState& state, const juce::File& file);
 
-    // The exact bytes of a preset file for the given tree.
+    // The exact bytes of a preset file for the given tree, or its XML.
     static void writeText (const juce::ValueTree& tree, juce::OutputStream& output);
+    static void writeText (const juce::XmlElement& xml, juce::OutputStream& output);
 
     // The tree held by a preset file (read by StateXml), or an invalid tree
     // when the file cannot be read, is refused by the reader or holds a tree
-    // of a type other than requiredType (compared with letter case).
+    // of a type other than requiredType (compared with letter case). Not yet
+    // completed: the loaders do that (StateRestore).
     static juce::ValueTree read (const juce::File& file, const juce::Identifier& requiredType);
 
     // The Load button's file and a preset list entry's file. Both replace the

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace
@@ -438,8 +437,8 @@ juce::ValueTree StateXml::read (const char* text, size_t size)
 
     auto tree = Reader (text, end).readDocument();
 
-    // The number is read once, here, exactly; the parameters then take the
-    // double as it stands and never read the text again.
+    // The number is read once, here, as the float the parameter will hold;
+    // the parameters take it as it stands and never read the text again.
     for (auto child : tree)
     {
         if (! child.hasProperty (valueProperty))
@@ -448,7 +447,7 @@ juce::ValueTree StateXml::read (const char* text, size_t size)
         const auto stored = child[valueProperty].toString();
 
         if (const auto number = readNumber ({ stored.toRawUTF8(), stored.getNumBytesAsUTF8() }))
-            child.setProperty (valueProperty, *number, nullptr);
+            child.setProperty (valueProperty, (double) *number, nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
     }
@@ -456,7 +455,7 @@ juce::ValueTree StateXml::read (const char* text, size_t size)
     return tree;
 }
 
-std::optional<double> StateXml::readNumber (std::string_view text)
+std::optional<float> StateXml::readNumber (std::string_view text)
 {
     while (! text.empty() && isSpace (text.front()))  text.remove_prefix (1);
     while (! text.empty() && isSpace (text.back()))   text.remove_suffix (1);
@@ -519,39 +518,38 @@ std::optional<double> StateXml::readNumber (std::string_view text)
         ++first;
 
     if (first == length)
-        return negative ? -0.0 : 0.0;
+        return negative ? -0.0f : 0.0f;
 
     while (digitAt (last - 1) == '0')
         --last;
 
-    // As many significant digits as a double holds.
     const auto count = last - first;
-
-    if (count > 17)
-        return {};
-
     const auto exponent = written - (juce::int64) fraction.size() + (juce::int64) (length - last);
 
-    // The leading digit stands at 10^(exponent + count - 1): a float reaches
-    // from about 1.4e-45 to 3.4e38.
+    // The leading digit stands at 10^(exponent + count - 1). A float reaches
+    // up to about 3.4e38, and anything below 7.0e-46, half its smallest
+    // step, rounds to zero: beyond that the exponent alone refuses it.
     const auto magnitude = exponent + (juce::int64) count - 1;
 
     if (magnitude < -46 || magnitude > 38)
         return {};
 
-    // A short text of our own for the exact reading, which does not depend on
-    // the locale.
+    // The significant digits and their exponent as a text of our own, read
+    // without regard to the locale and rounded once, straight to the nearest
+    // float: through a double first, a number just past the midpoint of two
+    // floats could land on the midpoint and round the other way.
     std::string scaled (negative ? "-" : "");
+    scaled.reserve (count + 24);
 
     for (auto k = first; k < last; ++k)
         scaled += digitAt (k);
 
     scaled += "e" + std::to_string (exponent);
-    double result = 0.0;
+    float result = 0.0f;
     const auto [stop, error] = std::from_chars (scaled.data(), scaled.data() + scaled.size(), result);
 
-    if (error != std::errc() || stop != scaled.data() + scaled.size() || ! std::isfinite (result)
-        || std::abs (result) > (double) std::numeric_limits<float>::max() || (float) result == 0.0f)
+    // Out of range: infinite, or zero although the number is not.
+    if (error != std::errc() || stop != scaled.data() + scaled.size() || ! std::isfinite (result) || result == 0.0f)
         return {};
 
     return result;

@@ -43,15 +43,18 @@ public:
     // The tree that the UTF-8 text holds, up to `size` bytes or its first zero
     // byte, with its root's tag as written as its type; an invalid tree when
     // the text is refused. Every child's "value" is already a number (a
-    // double), or is missing when the text did not spell one (see readNumber).
+    // float, held as a double), or is missing when the text did not spell one
+    // (see readNumber).
     static juce::ValueTree read (const char* text, size_t size);
 
-    // A complete decimal number that a float holds, white space around it
-    // allowed: an optional sign, digits with at most one decimal point, an
-    // optional exponent; at most 17 significant digits (as many as a double
-    // holds: "0.000", "1.5000" and "+.5" are fine, a thousand-digit mantissa
-    // is not); and a value that is zero or, as a float, neither infinite nor
-    // zero ("1e4294967297", "1e39" and "1e-50" are not numbers, nor are "nan",
-    // "inf" and "0x10"). Read exactly and without regard to the locale.
-    static std::optional<double> readNumber (std::string_view text);
+    // A complete decimal number, white space around it allowed: an optional
+    // sign, digits with at most one decimal point, an optional exponent. Read
+    // as the float nearest to it, whatever the number of digits
+    // ("0.60000002384185791016" is 0.6f, "29.999999999999999999" is 30), in
+    // time linear in the length and without regard to the locale. A number
+    // whose nearest float is infinite, or zero while the number is not, is
+    // none: "1e39", "1e-50" and "1e4294967297" are not numbers, nor are
+    // "nan", "inf" and "0x10"; "3.4028235e38" (the largest float) and
+    // "7.006492321624086e-46" (the smallest one above zero) are.
+    static std::optional<float> readNumber (std::string_view text);
 };

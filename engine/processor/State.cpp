@@ -2,6 +2,7 @@
 // the plug-in's own reader of that one format.
 
 #include "engine/PluginProcessor.h"
+#include "engine/StateRestore.h"
 #include "engine/StateXml.h"
 
 void BRNAudioPluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -44,5 +45,8 @@ void BRNAudioPluginProcessor::setStateInformation (const void* data, int sizeInB
     // that presets saved afterwards still carry the right root.
     juce::ValueTree restored (valueTreeState.state.getType());
     restored.copyPropertiesAndChildrenFrom (stored, nullptr);
-    valueTreeState.replaceState (restored);
+    restored = StateRestore::prepare (restored, valueTreeState);
+
+    if (restored.isValid())
+        valueTreeState.replaceState (restored);
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -323,17 +325,18 @@ TEST_F (DamagedState, TextsThatAreNotWellFormedOrReadInMoreThanOneWayChangeNothi
         }
 }
 
-TEST_F (DamagedState, NumberThatAFloatCannotHoldAsWrittenCountsAsMissing)
+TEST_F (DamagedState, NumberWhoseFloatIsInfiniteOrZeroCountsAsMissing)
 {
     // FX Amount: default 50, from 0 to 100 without steps.
     const struct { std::string stored; bool valid; float fxAmount; } cases[] {
         { "1e4294967297", false, 0 }, { "1e-4294967297", false, 0 }, { "1e39", false, 0 }, { "-1e39", false, 0 },
-        { "3.5e38", false, 0 }, { "1e-50", false, 0 }, { "1.00000000000000001", false, 0 },
+        { "3.5e38", false, 0 }, { "3.4028236e38", false, 0 }, { "1e-50", false, 0 }, { "7.006492321624085e-46", false, 0 },
         { std::string (1000, '7'), false, 0 }, { "0." + std::string (1000, '0') + "1", false, 0 },
         { "0e4294967297", true, 0 }, { "12.5" + std::string (1000, '0'), true, 12.5f },
         { std::string (1000, '0') + "12.5", true, 12.5f }, { "125e-1", true, 12.5f }, { "1.25E+0001", true, 12.5f },
         { "0.1250000000000000e2", true, 12.5f }, { "12345678901234567e-15", true, 12.345678901234567f },
-        { "3e38", true, 100.0f }, { "1e-44", true, 0.0f },
+        { "1.00000000000000001", true, 1.0f }, { "3e38", true, 100.0f }, { "3.4028235e38", true, 100.0f },
+        { "1e-44", true, 0.0f }, { "7.006492321624086e-46", true, 0.0f },
     };
 
     for (const auto& reader : readers)
@@ -351,6 +354,98 @@ TEST_F (DamagedState, NumberThatAFloatCannotHoldAsWrittenCountsAsMissing)
         }
 }
 
+TEST (StateNumbers, NumberOfAnyLengthReadsAsTheFloatNearestToIt)
+{
+    const auto above = std::nextafter (1.0f, 2.0f);
+    const struct { const char* what; std::string stored; float expected; } cases[] {
+        { "a float printed with 20 decimals", "0.60000002384185791016", 0.6f },
+        { "a whole number short of 20 nines", "29.999999999999999999", 30.0f },
+        { "a third to 40 places", "0." + std::string (40, '3'), 1.0f / 3.0f },
+        { "a one with 300 zeros, scaled back", "1" + std::string (300, '0') + "e-300", 1.0f },
+        { "400 nines, scaled to just below 100", std::string (400, '9') + "e-398", 100.0f },
+        { "200,000 fours, scaled to 4.4...", std::string (200000, '4') + "e-199999", 4.4444446f },
+        { "negative, with zeros on both sides", "-000" + std::string (5000, '0') + "2.5" + std::string (5000, '0') + "e0", -2.5f },
+        // Half-way between 1 and the next float: ties round to the even one,
+        // the smallest excess anywhere in the digits rounds up, as does the
+        // 17-digit text that a double would round onto the half-way point.
+        { "half-way between two floats", "1.000000059604644775390625", 1.0f },
+        { "just past half-way, 1000 digits on", "1.000000059604644775390625" + std::string (1000, '0') + "1", above },
+        { "just short of half-way", "1.000000059604644775390624" + std::string (1000, '9'), 1.0f },
+        { "the 17 digits nearest half-way, above it", "1.0000000596046448", above },
+        { "the largest float as the framework writes it", "3.4028235e38", std::numeric_limits<float>::max() },
+        { "just past half the smallest float", "7.006492321624086e-46", std::numeric_limits<float>::denorm_min() },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto number = StateXml::readNumber (c.stored);
+        ASSERT_TRUE (number.has_value()) << c.what;
+        EXPECT_EQ (*number, c.expected) << c.what;
+    }
+}
+
+TEST_F (DamagedState, LongNumbersPlayAsTheirShortForms)
+{
+    const auto text = stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.60000002384185791016\"/>"
+                                "<PARAM id=\"drive_parameter\" value=\"29.999999999999999999\"/>");
+
+    for (const auto& reader : readers)
+    {
+        SCOPED_TRACE (reader.name);
+        BRNAudioPluginProcessor processor;
+        EXPECT_TRUE (reader.load (processor, text, file.getFile()));
+        EXPECT_EQ (test::getParameter (processor, ParameterIds::outputVolume), 0.6f);
+        EXPECT_EQ (test::getParameter (processor, ParameterIds::drive), 30.0f);
+    }
+}
+
+namespace
+{
+    std::string repeated (const std::string& piece, size_t times)
+    {
+        std::string text;
+        text.reserve (piece.size() * times);
+
+        while (times-- > 0)
+            text += piece;
+
+        return text;
+    }
+
+    // Every parameter with a value, as the plug-in saves them: its default,
+    // or for one of them another value or (nullptr) none.
+    std::string everyParameter (const juce::String& otherId = {}, const char* otherValue = nullptr)
+    {
+        std::string children;
+
+        for (const auto& row : parameterTable())
+        {
+            children += "<PARAM id=\"" + row.id.toStdString() + "\"";
+
+            if (row.id != otherId)
+                children += " value=\"" + juce::String (row.defaultValue).toStdString() + "\"";
+            else if (otherValue != nullptr)
+                children += " value=\"" + std::string (otherValue) + "\"";
+
+            children += "/>";
+        }
+
+        return children;
+    }
+
+    // A child with a long tag and long attributes: each line break the
+    // preset writer puts between two of them repeats the tag's width.
+    std::string wideChild (int attributes)
+    {
+        std::string child = "<" + std::string (2000, 'c');
+
+        for (int i = 0; i < attributes; ++i)
+            child += " a" + std::to_string (i) + "=\"" + std::string (62, 'v') + "\"";
+
+        return child + "/>";
+    }
+}
+
 TEST_F (DamagedState, TextsBeyondTheReadersBoundsAreRefusedAndTextsAtThemRead)
 {
     // A comment pads the text to a given length; empty children use up names.
@@ -359,21 +454,35 @@ TEST_F (DamagedState, TextsBeyondTheReadersBoundsAreRefusedAndTextsAtThemRead)
         const auto text = stateXml ("<PARAM id=\"output_volume_parameter\" value=\"0.3\"/><!---->");
         return text.substr (0, text.size() - 10) + std::string (length - text.size(), ' ') + text.substr (text.size() - 10);
     };
-    const auto withNames = [] (int names)
+    // The root and every parameter's element with its attributes, then
+    // children of one name each up to the given number of names.
+    const auto withNames = [] (int names, const std::string& parameters)
     {
-        // The root, the volume's element and its two attributes, then children of one name each.
-        std::string children = "<PARAM id=\"output_volume_parameter\" value=\"0.3\"/>";
+        auto children = parameters;
+        const auto parameterNames = (int) parameterTable().size()
+                                    + juce::String (parameters).retainCharacters ("=").length();
 
-        for (int i = 4; i < names; ++i)
+        for (int i = 1 + parameterNames; i < names; ++i)
             children += "<a/>";
 
         return stateXml (children);
     };
+    const auto all = everyParameter (ParameterIds::outputVolume, "0.3");
+    const auto driveWithoutValue = [&]
+    {
+        auto text = all;
+        const auto drive = "<PARAM id=\"drive_parameter\" value=\"" + juce::String (0.0f).toStdString() + "\"/>";
+        return text.replace (text.find (drive), drive.size(), "<PARAM id=\"drive_parameter\"/>");
+    }();
+
     const struct { const char* what; std::string text; bool read; } cases[] {
         { "the largest text", padded (StateXml::maximumBytes), true },
         { "one byte more", padded (StateXml::maximumBytes + 1), false },
-        { "as many names as are read", withNames (StateXml::maximumNames), true },
-        { "one name more", withNames (StateXml::maximumNames + 1), false },
+        { "as many names as are read", withNames (StateXml::maximumNames, all), true },
+        { "one name more", withNames (StateXml::maximumNames + 1, all), false },
+        // A restore gives the drive's entry its value, and with it one name more.
+        { "as many names, one value missing", withNames (StateXml::maximumNames, driveWithoutValue), false },
+        { "one name fewer, one value missing", withNames (StateXml::maximumNames - 1, driveWithoutValue), true },
     };
 
     for (const auto& reader : readers)
@@ -385,4 +494,111 @@ TEST_F (DamagedState, TextsBeyondTheReadersBoundsAreRefusedAndTextsAtThemRead)
             EXPECT_EQ (reader.load (processor, c.text, file.getFile()), c.read);
             EXPECT_NEAR (test::getParameter (processor, ParameterIds::outputVolume), c.read ? 0.3f : 0.7f, 1.0e-6f);
         }
+}
+
+TEST_F (DamagedState, TextWhoseSavedFormWouldLieBeyondTheBoundsIsRefusedAndAnyOtherSavesAsItReads)
+{
+    // What the tree keeps grows when it is saved: the entries a restore adds
+    // for the parameters a text lacks, characters the writer spells as
+    // references, line breaks between long attributes. The refused texts
+    // are within the reader's bounds as they come in; the same shapes a
+    // little smaller are read, and save as texts that read again.
+    const std::string fxAmount = "<PARAM id=\"mix_parameter\" value=\"20\"/>";
+    const auto all = everyParameter (ParameterIds::fxAmount, "20");
+    std::string attributes;
+
+    for (int i = 0; i < 1900; ++i)
+        attributes += " a" + std::to_string (i) + "=\"\"";
+
+    const struct { const char* what; std::string text; bool read; } cases[] {
+        { "one parameter among 1,950 unknown children", stateXml (fxAmount + repeated ("<u/>", 1950)), false },
+        { "one parameter among 1,800 unknown children", stateXml (fxAmount + repeated ("<u/>", 1800)), true },
+        { "one parameter given 680 times", stateXml (repeated (fxAmount, 680)), false },
+        { "one parameter given 600 times", stateXml (repeated (fxAmount, 600)), true },
+        { "one parameter with 1,900 attributes more", stateXml ("<PARAM id=\"mix_parameter\" value=\"20\"" + attributes + "/>"), false },
+        { "a root attribute of 43,400 letters beyond ASCII",
+          declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 43400) + "\">" + fxAmount + "</kalu>", false },
+        { "a root attribute of 40,000 letters beyond ASCII",
+          declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 40000) + "\">" + fxAmount + "</kalu>", true },
+        { "an attribute of 70,000 tabs and line breaks", stateXml (all + "<PARAM id=\"later_parameter\" note=\""
+                                                                   + repeated ("\t\n", 35000) + "\"/>"), false },
+        { "an attribute of 50,000 tabs and line breaks", stateXml (all + "<PARAM id=\"later_parameter\" note=\""
+                                                                   + repeated ("\t\n", 25000) + "\"/>"), true },
+        { "an attribute of 45,000 double quotes in single quotes", stateXml (all + "<u note='" + std::string (45000, '"') + "'/>"), false },
+        { "an attribute of 40,000 double quotes in single quotes", stateXml (all + "<u note='" + std::string (40000, '"') + "'/>"), true },
+        { "a long tag with 130 long attributes", stateXml (fxAmount + wideChild (130)), false },
+        { "a long tag with 110 long attributes", stateXml (fxAmount + wideChild (110)), true },
+    };
+
+    BRNAudioPluginProcessor stateReader, presetReader;
+    const juce::TemporaryFile saved (".zorv");
+
+    for (const auto& reader : readers)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (reader.name) + ", " + c.what);
+            ASSERT_LE (c.text.size(), StateXml::maximumBytes);
+            BRNAudioPluginProcessor processor;
+            test::setParameter (processor, ParameterIds::fxAmount, 70.0f);
+            const auto tree = processor.valueTreeState.copyState().toXmlString();
+
+            ASSERT_EQ (reader.load (processor, c.text, file.getFile()), c.read);
+
+            if (! c.read)
+            {
+                EXPECT_EQ (test::getParameter (processor, ParameterIds::fxAmount), 70.0f);
+                EXPECT_EQ (processor.valueTreeState.copyState().toXmlString(), tree);
+                continue;
+            }
+
+            EXPECT_EQ (test::getParameter (processor, ParameterIds::fxAmount), 20.0f);
+            statetest::expectReadsBackAsSaved (processor, stateReader, presetReader, saved.getFile());
+        }
+}
+
+TEST_F (DamagedState, TextReadAtTheBoundStillSavesAsATextThatReadsWhenEveryValueIsAtItsWidest)
+{
+    // The values the flush writes as the parameters move are part of the
+    // saved text: a text read near the bound must leave room for the longest.
+    // The root attribute grows until the text is refused; the last one read
+    // then saves every parameter at the value of its range that the writer
+    // spells with the most characters.
+    const auto withNote = [] (size_t letters)
+    {
+        return declaration + "<kalu note=\"" + repeated ("\xc3\xa9", letters) + "\"/>";
+    };
+
+    BRNAudioPluginProcessor processor;
+    size_t read = 0, refused = StateXml::maximumBytes / 2;
+
+    while (refused - read > 1)
+    {
+        const auto middle = (read + refused) / 2;
+        const auto before = processor.valueTreeState.state;
+        statetest::restore (processor, statetest::block (withNote (middle)));
+        (processor.valueTreeState.state == before ? refused : read) = middle;
+    }
+
+    ASSERT_GT (read, 40000u);
+    statetest::restore (processor, statetest::block (withNote (read)));
+
+    for (const auto& row : parameterTable())
+    {
+        auto* parameter = processor.valueTreeState.getParameter (row.id);
+        float widest = 0.0f;
+        int widestLength = 0;
+
+        for (int i = 0; i <= 4096; ++i)
+            for (const auto n : { (float) i / 4096.0f, 1.0e-3f * (float) i / 4096.0f })
+                if (const auto plain = parameter->convertFrom0to1 (n); juce::var ((double) plain).toString().length() > widestLength)
+                {
+                    widest = n;
+                    widestLength = juce::var ((double) plain).toString().length();
+                }
+
+        parameter->setValueNotifyingHost (widest);
+    }
+
+    BRNAudioPluginProcessor stateReader, presetReader;
+    statetest::expectReadsBackAsSaved (processor, stateReader, presetReader, file.getFile());
 }

@@ -2,8 +2,10 @@
 // out, and pieces of markup put in at random places. Every input goes to the
 // host's state block and to both preset readers, each reading with a time
 // bound, so that a reading that never ends fails here with its input instead
-// of stalling the run. Whatever is read must play what it then saves, and a
-// refused preset must leave the state exactly as it was.
+// of stalling the run. Whatever is read must save, as a state and as a
+// preset, a text that reads again to the same values and saves again as the
+// same bytes; a refused preset must leave the state exactly as it was. Some
+// of the good texts lie near the readers' bounds and grow when saved.
 
 #include "engine/PresetFile.h"
 #include "unit/StateTestHelpers.h"
@@ -150,13 +152,41 @@ namespace
         return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
     }
 
-    std::string presetText (BRNAudioPluginProcessor& processor)
+    std::string repeated (const std::string& piece, size_t times)
     {
-        juce::MemoryOutputStream out;
-        PresetFile::writeText (processor.valueTreeState.copyState(), out);
-        return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+        std::string text;
+        text.reserve (piece.size() * times);
+
+        while (times-- > 0)
+            text += piece;
+
+        return text;
     }
 
+    // Texts near the readers' bounds whose saved form is longer than they
+    // are: what the tree keeps of them, with what a restore adds, spelt as
+    // the writer spells it.
+    std::vector<std::string> textsThatGrowWhenSaved (const std::string& ownState)
+    {
+        const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        const auto ownChildren = ownState.substr (ownState.find ("<kalu>") + 6, ownState.rfind ("</kalu>") - ownState.find ("<kalu>") - 6);
+        std::string attributes;
+
+        for (int i = 0; i < 1848; ++i)
+            attributes += " a" + std::to_string (i) + "=\"\"";
+
+        return {
+            // One parameter and unknown children: the entries a restore adds
+            // take the names beyond the bound.
+            declaration + "<kalu><PARAM id=\"mix_parameter\" value=\"20\"/>" + repeated ("<u/>", 1950) + "</kalu>",
+            // Letters beyond ASCII, written as character references.
+            declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 43400) + "\">" + ownChildren + "</kalu>",
+            // Every parameter, and unknown attributes near the name bound.
+            declaration + "<kalu" + attributes + ">" + ownChildren + "</kalu>",
+            // Tabs, line breaks, quotes and ampersands, all written as references.
+            declaration + "<kalu>" + ownChildren + "<PARAM id=\"later_parameter\" note='" + repeated ("\t\r\n\"&amp;<>", 9000) + "'/></kalu>",
+        };
+    }
     // The plug-in's own states and presets, as a new instance and as one with
     // every parameter moved, and the shipped factory presets.
     std::vector<std::string> goodTexts()
@@ -164,10 +194,13 @@ namespace
         std::vector<std::string> texts;
         BRNAudioPluginProcessor processor;
         texts.push_back (stateText (processor));
-        texts.push_back (presetText (processor));
+        texts.push_back (statetest::presetText (processor));
         statetest::setDistinctValues (processor, 0);
         texts.push_back (stateText (processor));
-        texts.push_back (presetText (processor));
+        texts.push_back (statetest::presetText (processor));
+
+        for (auto& text : textsThatGrowWhenSaved (texts[2]))
+            texts.push_back (std::move (text));
 
         const auto presets = juce::File (ZORV_SOURCE_DIR).getChildFile ("resources/presets")
                                  .findChildFiles (juce::File::findFiles, false, "*.zorv");
@@ -191,27 +224,43 @@ namespace
 TEST (StateMutation, NoHostileStateOrPresetHangsCrashesOrPlaysOtherThanItSaves)
 {
     const auto texts = goodTexts();
-    ASSERT_EQ (texts.size(), 4u + 15u) << "the factory presets in " << ZORV_SOURCE_DIR;
+    ASSERT_EQ (texts.size(), 4u + 4u + 15u) << "the factory presets in " << ZORV_SOURCE_DIR;
 
-    BRNAudioPluginProcessor player, checker;
-    const juce::TemporaryFile preset (".zorv");
+    BRNAudioPluginProcessor player, stateReader, presetReader;
+    const juce::TemporaryFile preset (".zorv"), saved (".zorv");
     Mutator mutator (seed);
-    int refusedPresets = 0;
+    int refusedPresets = 0, readStates = 0;
 
     for (int input = 0; input < numberOfInputs; ++input)
     {
         const auto text = mutator.mutate (texts[(size_t) input % texts.size()]);
-        SCOPED_TRACE ("input " + std::to_string (input) + ": \"" + describe (text) + "\"");
+        const auto trace = "input " + std::to_string (input) + ": \"" + describe (text.substr (0, 2000))
+                           + (text.size() > 2000 ? "...\" (" + std::to_string (text.size()) + " bytes)" : "\"");
+        SCOPED_TRACE (trace);
+        // A trace holds for its own thread only: the readings run on others.
+        const auto readsBackAsSaved = [&]
+        {
+            SCOPED_TRACE (trace);
+            statetest::expectReadsBackAsSaved (player, stateReader, presetReader, saved.getFile());
+        };
 
-        // The host's state block: what it plays, it must also save.
+        // The host's state block: what it plays, it must also save, as a
+        // state and as a preset that read again and save as the same bytes.
+        const auto treeBefore = player.valueTreeState.state;
         readWithin ([&] { statetest::restore (player, statetest::block (text)); }, "state block");
-        const auto played = statetest::values (player);
-        ASSERT_TRUE (allFinite (played));
+        ASSERT_TRUE (allFinite (statetest::values (player)));
 
-        readWithin ([&] { statetest::restore (checker, statetest::save (player)); }, "saved state");
-        ASSERT_EQ (statetest::values (checker), played) << "the saved state plays other values";
+        if (! (player.valueTreeState.state == treeBefore))
+        {
+            ++readStates;
+            readWithin (readsBackAsSaved, "saved state or preset");
 
-        // Both preset readers: a refusal changes nothing.
+            if (HasFatalFailure())
+                return;
+        }
+
+        // Both preset readers: a refusal changes nothing, and what is read
+        // saves as it reads.
         ASSERT_TRUE (preset.getFile().replaceWithData (text.data(), text.size()));
 
         for (const auto listed : { false, true })
@@ -229,10 +278,18 @@ TEST (StateMutation, NoHostileStateOrPresetHangsCrashesOrPlaysOtherThanItSaves)
                 ++refusedPresets;
                 ASSERT_EQ (player.valueTreeState.copyState().toXmlString(), before) << "a refused preset changed the state";
             }
+            else if (! listed)
+            {
+                readWithin (readsBackAsSaved, "saved state or preset");
+
+                if (HasFatalFailure())
+                    return;
+            }
         }
     }
 
     // The mutations must reach both sides of the readers' decisions.
     EXPECT_GT (refusedPresets, numberOfInputs / 4);
     EXPECT_LT (refusedPresets, 2 * numberOfInputs - numberOfInputs / 4);
+    EXPECT_GT (readStates, numberOfInputs / 10);
 }

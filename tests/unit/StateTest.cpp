@@ -73,7 +73,7 @@ namespace
     };
 }
 
-TEST (StateBlock, NewInstanceGivesMagicCountSingleLineXmlWithIdsAloneAndZeroByte)
+TEST (StateBlock, NewInstanceGivesMagicCountSingleLineXmlWithEveryValueAndZeroByte)
 {
     BRNAudioPluginProcessor processor;
     const auto data = save (processor);
@@ -95,14 +95,20 @@ TEST (StateBlock, NewInstanceGivesMagicCountSingleLineXmlWithIdsAloneAndZeroByte
     EXPECT_EQ (element->getTagName(), "kalu");
     EXPECT_EQ (element->getNumAttributes(), 0);
 
+    // Every parameter's element holds its value from the start: the value
+    // the parameter holds, which restores as the default.
     std::set<juce::String> ids;
 
     for (auto* child : element->getChildIterator())
     {
+        const auto id = child->getStringAttribute ("id");
+        SCOPED_TRACE (child->toString (juce::XmlElement::TextFormat().singleLine()));
         EXPECT_EQ (child->getTagName(), "PARAM");
-        EXPECT_EQ (child->getNumAttributes(), 1) << child->toString (juce::XmlElement::TextFormat().singleLine());
+        ASSERT_EQ (child->getNumAttributes(), 2);
         EXPECT_EQ (child->getAttributeName (0), "id");
-        ids.insert (child->getStringAttribute ("id"));
+        EXPECT_EQ (child->getAttributeName (1), "value");
+        EXPECT_EQ ((float) child->getDoubleAttribute ("value"), test::getParameter (processor, id));
+        ids.insert (id);
     }
 
     std::set<juce::String> expected;
@@ -114,11 +120,10 @@ TEST (StateBlock, NewInstanceGivesMagicCountSingleLineXmlWithIdsAloneAndZeroByte
     EXPECT_EQ (ids, expected);
 }
 
-TEST (StateBlock, ParameterSetOnceHoldsItsValueFromTheNextSave)
+TEST (StateBlock, ParameterSetHoldsItsNewValueInTheNextSave)
 {
     BRNAudioPluginProcessor processor;
     test::setParameter (processor, "hp_parameter", 1000.0f);
-    // Setting a parameter to its own default counts as setting it.
     test::setParameter (processor, "mix_parameter", 50.0f);
 
     const auto element = statetest::xmlOf (save (processor));
@@ -132,8 +137,8 @@ TEST (StateBlock, ParameterSetOnceHoldsItsValueFromTheNextSave)
             EXPECT_EQ (child->getStringAttribute ("value"), "1000.0");
         else if (id == "mix_parameter")
             EXPECT_EQ (child->getStringAttribute ("value"), "50.0");
-        else
-            EXPECT_FALSE (child->hasAttribute ("value")) << id;
+        else if (auto* parameter = processor.valueTreeState.getParameter (id))
+            EXPECT_NEAR (child->getDoubleAttribute ("value"), parameter->convertFrom0to1 (parameter->getDefaultValue()), 1.0e-5) << id;
     }
 }
 

@@ -4,6 +4,7 @@
 // table order, two sets of non-default values that differ everywhere, and
 // state blocks built by hand.
 
+#include "engine/PresetFile.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +114,34 @@ namespace statetest
     {
         return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + 8,
                                                        (int) data.getSize() - 9));
+    }
+
+    inline std::string presetText (BRNAudioPluginProcessor& processor)
+    {
+        juce::MemoryOutputStream out;
+        PresetFile::writeText (processor.valueTreeState.copyState(), out);
+        return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+    }
+
+    // What the player plays, saved as the host's state and as a preset, reads
+    // again in the other instances to the same 65 values and saves there as
+    // the same bytes. The scratch file takes the preset.
+    inline void expectReadsBackAsSaved (BRNAudioPluginProcessor& player, BRNAudioPluginProcessor& stateReader,
+                                        BRNAudioPluginProcessor& presetReader, const juce::File& scratch)
+    {
+        const auto played = values (player);
+        const auto state = save (player);
+        const auto preset = presetText (player);
+
+        const auto treeBefore = stateReader.valueTreeState.state;
+        restore (stateReader, state);
+        ASSERT_FALSE (stateReader.valueTreeState.state == treeBefore) << "the saved state is refused";
+        ASSERT_EQ (values (stateReader), played) << "the saved state plays other values";
+        ASSERT_EQ (text (save (stateReader)), text (state)) << "the saved state saves as another";
+
+        ASSERT_TRUE (scratch.replaceWithData (preset.data(), preset.size()));
+        ASSERT_TRUE (PresetFile::loadChosenFile (presetReader.valueTreeState, scratch)) << "the saved preset is refused";
+        ASSERT_EQ (values (presetReader), played) << "the saved preset plays other values";
+        ASSERT_EQ (presetText (presetReader), preset) << "the saved preset saves as another";
     }
 }
