@@ -2,7 +2,9 @@
 // host's call (or the preset reader's file) to the parameters holding the new
 // values. Each text lies at a bound of the reader or tries to cost more than
 // its length, where the framework's parser looped for ever, recursed or took
-// seconds; the plug-in's own state is the baseline.
+// seconds, or grows when saved, which a restore measures before it accepts
+// it; the plug-in's own state is the baseline. Last, 200 states whose names
+// no other text used: each new name grows the framework's identifier pool.
 //
 //   build/benchmarks/zorv_state_benchmarks
 
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +45,30 @@ namespace
         return text;
     }
 
+    std::string ownState()
+    {
+        BRNAudioPluginProcessor processor;
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+    }
+
+    std::string withOwnChildren (const std::string& rootAttributes, const std::string& moreChildren)
+    {
+        const auto own = ownState();
+        const auto begin = own.find ("<kalu>") + 6;
+        return "<kalu" + rootAttributes + ">" + own.substr (begin, own.rfind ("</kalu>") - begin) + moreChildren + "</kalu>";
+    }
+
+    // A child with a long tag and long attributes: each line break the preset
+    // writer puts between two of them repeats the tag's width.
+    std::string wideChild (int attributes)
+    {
+        return "<" + std::string (2000, 'c')
+               + numbered ([] (int i) { return " a" + std::to_string (i) + "=\"" + std::string (62, 'v') + "\""; }, attributes)
+               + "/>";
+    }
+
     // Room left in the text once the root's tags are in.
     constexpr size_t room = StateXml::maximumBytes - 64;
     constexpr int names = StateXml::maximumNames;
@@ -53,13 +80,7 @@ namespace
     };
 
     const Case cases[] {
-        { "own_state", []
-          {
-              BRNAudioPluginProcessor processor;
-              juce::MemoryBlock block;
-              processor.getStateInformation (block);
-              return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
-          } },
+        { "own_state", ownState },
         { "instruction_then_text", [] { return std::string ("<kalu><?x?>t</kalu>"); } },
         { "empty_children_at_the_name_bound", [] { return "<kalu>" + repeated ("<a/>", (size_t) (names - 1) * 4) + "</kalu>"; } },
         { "empty_children_beyond_the_name_bound", [] { return "<kalu>" + repeated ("<a/>", room) + "</kalu>"; } },
@@ -81,6 +102,13 @@ namespace
           { return "<kalu><PARAM id=\"drive_parameter\" value=\"0." + std::string (room - 64, '0') + "1\"/></kalu>"; } },
         { "nested_to_the_size_bound", [] { return "<kalu>" + repeated ("<a>", room); } },
         { "over_the_size_bound", [] { return "<kalu>" + repeated ("<a/>", StateXml::maximumBytes) + "</kalu>"; } },
+        { "unknown_children_within_the_saved_bound", [] { return withOwnChildren ("", repeated ("<u/>", 1800 * 4)); } },
+        { "escaped_letters_within_the_saved_bound", []
+          { return withOwnChildren (" note=\"" + repeated ("\xc3\xa9", 40000 * 2) + "\"", ""); } },
+        { "escaped_letters_beyond_the_saved_bound", []
+          { return withOwnChildren (" note=\"" + repeated ("\xc3\xa9", 43400 * 2) + "\"", ""); } },
+        { "line_breaks_within_the_saved_bound", [] { return withOwnChildren ("", wideChild (110)); } },
+        { "line_breaks_beyond_the_saved_bound", [] { return withOwnChildren ("", wideChild (130)); } },
     };
 
     juce::MemoryBlock stateBlock (const std::string& xml)
@@ -102,6 +130,35 @@ namespace
             processor.setStateInformation (block.getData(), (int) block.getSize());
 
         state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+    }
+
+    // One pass of 200 states, each with 1023 children of its own tag and
+    // attribute name (about 22 KB): the first and the last load's time.
+    void readDistinctStates (benchmark::State& state)
+    {
+        BRNAudioPluginProcessor processor;
+        constexpr int numStates = 200;
+        static int pass = 0;
+
+        for (auto _ : state)
+        {
+            std::vector<double> milliseconds;
+            ++pass;
+
+            for (int k = 0; k < numStates; ++k)
+            {
+                const auto prefix = "p" + std::to_string (pass) + "s" + std::to_string (k) + "n";
+                const auto block = stateBlock ("<kalu>" + numbered ([&prefix] (int i)
+                                               { return "<c" + prefix + std::to_string (i) + " a" + prefix + std::to_string (i) + "=\"\"/>"; },
+                                               (names - 1) / 2) + "</kalu>");
+                const auto start = std::chrono::steady_clock::now();
+                processor.setStateInformation (block.getData(), (int) block.getSize());
+                milliseconds.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+            }
+
+            state.counters["first_ms"] = milliseconds.front();
+            state.counters["last_ms"] = milliseconds.back();
+        }
     }
 
     void readPreset (benchmark::State& state, const std::string& xml)
@@ -133,6 +190,9 @@ int main (int argc, char** argv)
         benchmark::RegisterBenchmark ((std::string ("preset/") + cases[i].name).c_str(), readPreset, texts[i])
             ->Unit (benchmark::kMillisecond);
     }
+
+    benchmark::RegisterBenchmark ("state/200_distinct_states_of_new_names", readDistinctStates)
+        ->Unit (benchmark::kMillisecond)->Iterations (1);
 
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

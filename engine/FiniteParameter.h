@@ -7,15 +7,14 @@
 // A host parameter that only ever holds a number of its range.
 //
 // A host may hand a parameter a normalised value that is not a number. Kept,
-// it would not stay inside: when the parameter tree's flush writes it into a
-// tree that holds no value for the parameter yet, it reads it back and
-// compares it with ==, which a NaN never passes, so it sets the parameter
-// again with it; on the message thread that change goes back to the host as
-// the plug-in's own edit, which the host records as automation and plays back
-// at whatever block is due when the flush happened to run. So a NaN changes
-// nothing here: the parameter keeps its value and the tree never learns of
-// it. An infinite value lands on the end of the range it points to, where the
-// framework's clamp of the normalised value puts it.
+// it would not stay inside: the parameter tree's flush would write it into
+// the state the host saves with the project, every reader of the parameter
+// would get it, and a flush into an entry that held no value yet would even
+// send it back to the host as the plug-in's own edit (the tree's entries now
+// hold their values from the start, but nothing here should rest on that).
+// So a NaN changes nothing here: the parameter keeps its value and the tree
+// never learns of it. An infinite value lands on the end of the range it
+// points to, where the framework's clamp of the normalised value puts it.
 //
 // The tree's own float parameter cannot be made to refuse it (its class is
 // final), so this one stands in for it and does everything else as it does

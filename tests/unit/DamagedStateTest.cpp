@@ -401,17 +401,6 @@ TEST_F (DamagedState, LongNumbersPlayAsTheirShortForms)
 
 namespace
 {
-    std::string repeated (const std::string& piece, size_t times)
-    {
-        std::string text;
-        text.reserve (piece.size() * times);
-
-        while (times-- > 0)
-            text += piece;
-
-        return text;
-    }
-
     // Every parameter with a value, as the plug-in saves them: its default,
     // or for one of them another value or (nullptr) none.
     std::string everyParameter (const juce::String& otherId = {}, const char* otherValue = nullptr)
@@ -511,19 +500,19 @@ TEST_F (DamagedState, TextWhoseSavedFormWouldLieBeyondTheBoundsIsRefusedAndAnyOt
         attributes += " a" + std::to_string (i) + "=\"\"";
 
     const struct { const char* what; std::string text; bool read; } cases[] {
-        { "one parameter among 1,950 unknown children", stateXml (fxAmount + repeated ("<u/>", 1950)), false },
-        { "one parameter among 1,800 unknown children", stateXml (fxAmount + repeated ("<u/>", 1800)), true },
-        { "one parameter given 680 times", stateXml (repeated (fxAmount, 680)), false },
-        { "one parameter given 600 times", stateXml (repeated (fxAmount, 600)), true },
+        { "one parameter among 1,950 unknown children", stateXml (fxAmount + statetest::repeated ("<u/>", 1950)), false },
+        { "one parameter among 1,800 unknown children", stateXml (fxAmount + statetest::repeated ("<u/>", 1800)), true },
+        { "one parameter given 680 times", stateXml (statetest::repeated (fxAmount, 680)), false },
+        { "one parameter given 600 times", stateXml (statetest::repeated (fxAmount, 600)), true },
         { "one parameter with 1,900 attributes more", stateXml ("<PARAM id=\"mix_parameter\" value=\"20\"" + attributes + "/>"), false },
         { "a root attribute of 43,400 letters beyond ASCII",
-          declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 43400) + "\">" + fxAmount + "</kalu>", false },
+          declaration + "<kalu note=\"" + statetest::repeated ("\xc3\xa9", 43400) + "\">" + fxAmount + "</kalu>", false },
         { "a root attribute of 40,000 letters beyond ASCII",
-          declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 40000) + "\">" + fxAmount + "</kalu>", true },
+          declaration + "<kalu note=\"" + statetest::repeated ("\xc3\xa9", 40000) + "\">" + fxAmount + "</kalu>", true },
         { "an attribute of 70,000 tabs and line breaks", stateXml (all + "<PARAM id=\"later_parameter\" note=\""
-                                                                   + repeated ("\t\n", 35000) + "\"/>"), false },
+                                                                   + statetest::repeated ("\t\n", 35000) + "\"/>"), false },
         { "an attribute of 50,000 tabs and line breaks", stateXml (all + "<PARAM id=\"later_parameter\" note=\""
-                                                                   + repeated ("\t\n", 25000) + "\"/>"), true },
+                                                                   + statetest::repeated ("\t\n", 25000) + "\"/>"), true },
         { "an attribute of 45,000 double quotes in single quotes", stateXml (all + "<u note='" + std::string (45000, '"') + "'/>"), false },
         { "an attribute of 40,000 double quotes in single quotes", stateXml (all + "<u note='" + std::string (40000, '"') + "'/>"), true },
         { "a long tag with 130 long attributes", stateXml (fxAmount + wideChild (130)), false },
@@ -565,7 +554,7 @@ TEST_F (DamagedState, TextReadAtTheBoundStillSavesAsATextThatReadsWhenEveryValue
     // spells with the most characters.
     const auto withNote = [] (size_t letters)
     {
-        return declaration + "<kalu note=\"" + repeated ("\xc3\xa9", letters) + "\"/>";
+        return declaration + "<kalu note=\"" + statetest::repeated ("\xc3\xa9", letters) + "\"/>";
     };
 
     BRNAudioPluginProcessor processor;

@@ -4,6 +4,7 @@
 // parameter tree's flush, which sets the parameter again with what it holds.
 
 #include "support/TestHelpers.h"
+#include "support/VstClient.h"
 
 #include <gtest/gtest.h>
 
@@ -13,40 +14,6 @@
 
 namespace
 {
-    // The plug-in's side of a VST3 host, as the framework's client does it:
-    // a host's value is handed over with setValue and then told to the
-    // listeners, and every change heard of outside such a hand-over goes back
-    // to the host (on the message thread as the performEdit a host records as
-    // automation). The client's own guard against echoing the host's value is
-    // the flag here.
-    class VstClient : private juce::AudioProcessorListener
-    {
-    public:
-        explicit VstClient (juce::AudioProcessor& processorIn) : processor (processorIn) { processor.addListener (this); }
-        ~VstClient() override { processor.removeListener (this); }
-
-        void handOver (juce::AudioProcessorParameter& parameter, float normalised)
-        {
-            const juce::ScopedValueSetter<bool> guard (handingOver, true);
-            parameter.setValue (normalised);
-            parameter.sendValueChangedMessageToListeners (normalised);
-        }
-
-        std::vector<float> sentToHost;
-
-    private:
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override
-        {
-            if (! handingOver)
-                sentToHost.push_back (value);
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::AudioProcessor& processor;
-        bool handingOver = false;
-    };
-
     // The plain value the tree holds for a parameter, read as the tree reads
     // it back: the parameter's default while it holds none of its own.
     float treeValue (BRNAudioPluginProcessor& processor, const juce::RangedAudioParameter& parameter)
@@ -73,7 +40,7 @@ TEST (ParameterFromTheHost, ValueThatIsNotANumberChangesNothingAndNothingButNumb
         for (const auto& v : values)
         {
             BRNAudioPluginProcessor processor;
-            VstClient client (processor);
+            test::VstClient client (processor);
 
             for (const auto& row : parameterTable())
             {

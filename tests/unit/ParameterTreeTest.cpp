@@ -8,6 +8,7 @@
 // Deterministic: the interleaving is forced, never waited for.
 
 #include "engine/PresetFile.h"
+#include "support/VstClient.h"
 #include "ui/toolbar/BuiltInPresets.h"
 #include "unit/StateTestHelpers.h"
 
@@ -20,38 +21,6 @@
 namespace
 {
     const juce::Identifier valueProperty ("value");
-
-    // The plug-in's side of a VST3 host as the framework's client does it: a
-    // host's value is handed over with setValue and then told to the
-    // listeners; any change heard of outside a hand-over would go back to the
-    // host as an edit of the plug-in's own.
-    class VstClient : private juce::AudioProcessorListener
-    {
-    public:
-        explicit VstClient (juce::AudioProcessor& processorIn) : processor (processorIn) { processor.addListener (this); }
-        ~VstClient() override { processor.removeListener (this); }
-
-        void handOver (juce::AudioProcessorParameter& parameter, float normalised)
-        {
-            const juce::ScopedValueSetter<bool> guard (handingOver, true);
-            parameter.setValue (normalised);
-            parameter.sendValueChangedMessageToListeners (normalised);
-        }
-
-        std::vector<float> sentToHost;
-
-    private:
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override
-        {
-            if (! handingOver)
-                sentToHost.push_back (value);
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::AudioProcessor& processor;
-        bool handingOver = false;
-    };
 
     // Runs once, when the flush writes a value into the entry it listens to.
     class WriteInterceptor : private juce::ValueTree::Listener
@@ -186,7 +155,7 @@ TEST (ParameterTree, EveryParameterHasItsValueInTheTreeAndAHostChangeDuringTheFl
         const auto instance = test::makeProcessor (48000.0, buffer.getNumSamples());
         auto& processor = *instance;
         setup.run (processor, file.getFile());
-        VstClient client (processor);
+        test::VstClient client (processor);
 
         for (const auto& row : parameterTable())
         {

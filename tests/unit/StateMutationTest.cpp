@@ -152,17 +152,6 @@ namespace
         return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
     }
 
-    std::string repeated (const std::string& piece, size_t times)
-    {
-        std::string text;
-        text.reserve (piece.size() * times);
-
-        while (times-- > 0)
-            text += piece;
-
-        return text;
-    }
-
     // Texts near the readers' bounds whose saved form is longer than they
     // are: what the tree keeps of them, with what a restore adds, spelt as
     // the writer spells it.
@@ -178,13 +167,13 @@ namespace
         return {
             // One parameter and unknown children: the entries a restore adds
             // take the names beyond the bound.
-            declaration + "<kalu><PARAM id=\"mix_parameter\" value=\"20\"/>" + repeated ("<u/>", 1950) + "</kalu>",
+            declaration + "<kalu><PARAM id=\"mix_parameter\" value=\"20\"/>" + statetest::repeated ("<u/>", 1950) + "</kalu>",
             // Letters beyond ASCII, written as character references.
-            declaration + "<kalu note=\"" + repeated ("\xc3\xa9", 43400) + "\">" + ownChildren + "</kalu>",
+            declaration + "<kalu note=\"" + statetest::repeated ("\xc3\xa9", 43400) + "\">" + ownChildren + "</kalu>",
             // Every parameter, and unknown attributes near the name bound.
             declaration + "<kalu" + attributes + ">" + ownChildren + "</kalu>",
             // Tabs, line breaks, quotes and ampersands, all written as references.
-            declaration + "<kalu>" + ownChildren + "<PARAM id=\"later_parameter\" note='" + repeated ("\t\r\n\"&amp;<>", 9000) + "'/></kalu>",
+            declaration + "<kalu>" + ownChildren + "<PARAM id=\"later_parameter\" note='" + statetest::repeated ("\t\r\n\"&amp;<>", 9000) + "'/></kalu>",
         };
     }
     // The plug-in's own states and presets, as a new instance and as one with

@@ -132,12 +132,14 @@ TEST (StateBlock, ParameterSetHoldsItsNewValueInTheNextSave)
     for (auto* child : element->getChildIterator())
     {
         const auto id = child->getStringAttribute ("id");
+        auto* parameter = processor.valueTreeState.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
 
         if (id == "hp_parameter")
             EXPECT_EQ (child->getStringAttribute ("value"), "1000.0");
         else if (id == "mix_parameter")
             EXPECT_EQ (child->getStringAttribute ("value"), "50.0");
-        else if (auto* parameter = processor.valueTreeState.getParameter (id))
+        else
             EXPECT_NEAR (child->getDoubleAttribute ("value"), parameter->convertFrom0to1 (parameter->getDefaultValue()), 1.0e-5) << id;
     }
 }

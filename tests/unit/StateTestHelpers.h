@@ -116,6 +116,17 @@ namespace statetest
                                                        (int) data.getSize() - 9));
     }
 
+    inline std::string repeated (const std::string& piece, size_t times)
+    {
+        std::string text;
+        text.reserve (piece.size() * times);
+
+        while (times-- > 0)
+            text += piece;
+
+        return text;
+    }
+
     inline std::string presetText (BRNAudioPluginProcessor& processor)
     {
         juce::MemoryOutputStream out;
