@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -335,9 +336,45 @@ TEST_F (Restore, ValueThatIsNotANumberGivesTheDefault)
 //==============================================================================
 namespace
 {
+    // UTF-8 as the standard defines it: no overlong form, no surrogate,
+    // nothing beyond U+10FFFF, no sequence cut short.
+    bool isWellFormedUtf8 (const std::string& text)
+    {
+        // The first byte's range gives the sequence's length and the range
+        // its second byte must lie in.
+        struct Lead { unsigned char from, to; int length; unsigned char secondFrom, secondTo; };
+        static constexpr Lead leads[] {
+            { 0x00, 0x7f, 1, 0, 0 }, { 0xc2, 0xdf, 2, 0x80, 0xbf }, { 0xe0, 0xe0, 3, 0xa0, 0xbf },
+            { 0xe1, 0xec, 3, 0x80, 0xbf }, { 0xed, 0xed, 3, 0x80, 0x9f }, { 0xee, 0xef, 3, 0x80, 0xbf },
+            { 0xf0, 0xf0, 4, 0x90, 0xbf }, { 0xf1, 0xf3, 4, 0x80, 0xbf }, { 0xf4, 0xf4, 4, 0x80, 0x8f },
+        };
+
+        for (size_t i = 0; i < text.size();)
+        {
+            const auto byte = [&text] (size_t k) { return (unsigned char) text[k]; };
+            const auto* lead = std::find_if (std::begin (leads), std::end (leads),
+                                             [b = byte (i)] (const Lead& l) { return b >= l.from && b <= l.to; });
+
+            if (lead == std::end (leads) || i + (size_t) lead->length > text.size())
+                return false;
+
+            if (lead->length > 1 && (byte (i + 1) < lead->secondFrom || byte (i + 1) > lead->secondTo))
+                return false;
+
+            for (auto k = i + 2; k < i + (size_t) lead->length; ++k)
+                if ((byte (k) & 0xc0) != 0x80)
+                    return false;
+
+            i += (size_t) lead->length;
+        }
+
+        return true;
+    }
+
     // Decides validity from the bytes alone, the way the host's block is
     // defined: magic, a positive signed count, the text up to the count, the
-    // end of the data or a zero byte, and a root that is "kalu" in any case.
+    // end of the data or a zero byte, well-formed UTF-8, and a root that is
+    // "kalu" in any case.
     bool isAcceptableBlock (const std::vector<juce::uint8>& bytes)
     {
         if (bytes.size() <= 8)
@@ -360,6 +397,11 @@ namespace
         const auto available = std::min ((size_t) count, bytes.size() - 8);
         std::string text (reinterpret_cast<const char*> (bytes.data()) + 8, available);
         text = text.substr (0, text.find ('\0'));
+
+        // The framework's parser walks past the end of a text whose last
+        // sequence is cut short, so it only sees well-formed UTF-8.
+        if (! isWellFormedUtf8 (text))
+            return false;
 
         const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
         return xml != nullptr && xml->getTagName().equalsIgnoreCase ("kalu");
