@@ -1,7 +1,8 @@
 // Crafted projects and preset files handed to the built module: texts on
 // which the framework's XML parser never returned, texts of tens of
-// megabytes, a number whose exponent does not fit, an attribute given twice
-// and a preset saved with a byte-order mark. Each run must end (the host's
+// megabytes, a number whose exponent does not fit, numbers longer than a
+// double holds, an attribute given twice, texts that would be saved beyond
+// the reader's bounds and a preset saved with a byte-order mark. Each run must end (the host's
 // own time bound catches one that does not) and leave the instance with
 // exactly the values the text can be read as, or with those it had.
 
@@ -83,6 +84,15 @@ namespace
         { "an exponent that does not fit", "<kalu><PARAM id=\"drive_parameter\" value=\"1e4294967297\"/>"
                                            "<PARAM id=\"mix_parameter\" value=\"25\"/></kalu>", "(default)", "25.0000000" },
         { "a value given twice", "<kalu><PARAM id=\"drive_parameter\" value=\"10\" value=\"20\"/></kalu>", nullptr, nullptr },
+        // Within the reader's bounds as they come, beyond them as they would
+        // be saved: with the entries a restore adds, or with each letter
+        // written as a character reference.
+        { "one value among 1,950 unknown children", "<kalu>" + drive25 + repeated ("<u/>", 1950) + "</kalu>", nullptr, nullptr },
+        { "a root attribute of 43,400 letters beyond ASCII",
+          "<kalu note=\"" + repeated ("\xc3\xa9", 43400) + "\">" + drive25 + "</kalu>", nullptr, nullptr },
+        { "numbers with more digits than a double holds",
+          "<kalu><PARAM id=\"drive_parameter\" value=\"24.99999999999999999999999\"/>"
+          "<PARAM id=\"mix_parameter\" value=\"25.00000000000000000000001\"/></kalu>", "25.0", "25.0000000" },
     };
 
     class HostileState : public HostTest, public ::testing::WithParamInterface<Case> {};
@@ -147,6 +157,24 @@ INSTANTIATE_TEST_SUITE_P (Crafted, HostileState, ::testing::ValuesIn (cases),
                               return juce::String (caseInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz")
                                          .toStdString();
                           });
+
+TEST_F (HostTest, StateReadNearTheBoundsSavesAsAStateThatReadsAgainAndSavesAlike)
+{
+    // 1,800 unknown children and a root attribute of 30,000 letters beyond
+    // ASCII: read, and saved with the 64 entries the text lacks and every
+    // letter as a character reference, a text still within the bounds.
+    writeProjectState (file ("crafted.state"), "<kalu note=\"" + repeated ("\xc3\xa9", 30000) + "\">" + drive25
+                                               + repeated ("<u/>", 1800) + "</kalu>");
+
+    const auto first = runZorv ({ "--load-state", path ("crafted.state"), "--save-state", path ("first.state") });
+    ASSERT_EQ (first.exitCode, 0) << first.err.joinIntoString ("\n");
+    const auto second = runZorv ({ "--load-state", path ("first.state"), "--save-state", path ("second.state"), "--list" });
+    ASSERT_EQ (second.exitCode, 0) << second.err.joinIntoString ("\n");
+
+    EXPECT_EQ (valueOf (parseParameterList (second.out), "Drive"), "25.0");
+    EXPECT_GT (file ("first.state").getSize(), 200000);
+    EXPECT_TRUE (file ("first.state").hasIdenticalContentTo (file ("second.state")));
+}
 
 TEST_F (HostTest, PresetSavedWithAByteOrderMarkLoads)
 {
