@@ -3,15 +3,20 @@
 // and stored values that are not numbers.
 
 #include "engine/PresetFile.h"
+#include "engine/StateRestore.h"
 #include "engine/StateXml.h"
 #include "unit/StateTestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -382,6 +387,36 @@ TEST (StateNumbers, NumberOfAnyLengthReadsAsTheFloatNearestToIt)
         ASSERT_TRUE (number.has_value()) << c.what;
         EXPECT_EQ (*number, c.expected) << c.what;
     }
+}
+
+TEST (StateNumbers, NoFloatIsWrittenWiderThanARestoreLeavesRoomFor)
+{
+    // Every exponent with mantissas of all kinds, both signs, and the floats
+    // around the powers of ten where the writer changes its form.
+    std::mt19937 random (2026);
+    std::vector<float> floats;
+
+    for (juce::uint32 exponent = 0; exponent < 255; ++exponent)
+        for (const auto mantissa : { 0u, 1u, 0x7fffffu, 0x555555u, 0x2aaaaau, 0x400000u })
+            for (juce::uint32 k = 0; k < 40; ++k)
+            {
+                const auto bits = (exponent << 23) | (k == 0 ? mantissa : (juce::uint32) random() & 0x7fffffu);
+                float f;
+                std::memcpy (&f, &bits, sizeof f);
+                floats.push_back (f);
+            }
+
+    for (const auto power : { 1.0e-5f, 1.0e-4f, 1.0e-3f, 0.1f, 1.0f, 10.0f, 1.0e5f, 1.0e6f })
+        for (auto f = power, n = 0.0f; n < 64.0f; ++n)
+            floats.push_back (f = std::nextafter (f, 0.0f));
+
+    size_t widest = 0;
+
+    for (const auto f : floats)
+        for (const auto v : { f, -f })
+            widest = std::max (widest, (size_t) juce::var ((double) v).toString().length());
+
+    EXPECT_EQ (widest, (size_t) StateRestore::widestValueText);
 }
 
 TEST_F (DamagedState, LongNumbersPlayAsTheirShortForms)
