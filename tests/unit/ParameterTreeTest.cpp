@@ -168,8 +168,8 @@ TEST (ParameterTree, EveryParameterHasItsValueInTheTreeAndAHostChangeDuringTheFl
             ASSERT_TRUE (entry.hasProperty (valueProperty)) << "an entry without its value";
 
             // The host's first change of the parameter, then its second one
-            // just as the flush writes the first into the tree.
-            // A switch has no middle: it goes back to where it was.
+            // just as the flush writes the first into the tree (a switch,
+            // having no middle, goes back to where it was).
             const auto first = parameter.getValue() < 0.5f ? 1.0f : 0.0f;
             const auto second = parameter.convertFrom0to1 (0.5f) != parameter.convertFrom0to1 (first) ? 0.5f : 1.0f - first;
             const auto secondPlain = parameter.convertFrom0to1 (second);
