@@ -10,9 +10,13 @@ zorv_build
 
 # The editor tests open real windows: give them a virtual X server of their
 # own (-a picks a free display number, so a second run can go side by side).
+# It must not reset when a test process leaves it as its last client: a
+# process that connects while it resets is refused, and the window-manager
+# atoms its windows need are gone.
+xvfb_server="-screen 0 1280x1024x24 -noreset"
 zorv_log "Running the tests"
 cd "$ZORV_BUILD_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error
+xvfb-run -a -s "$xvfb_server" ctest --output-on-failure --no-tests=error
 
 # The unit, stress, golden and editor tests once more with AddressSanitizer
 # and UndefinedBehaviorSanitizer, in a build directory of their own; the editor
@@ -44,4 +48,4 @@ zorv_log "Running the unit, stress, golden and ui tests under the sanitizers"
 cd "$ZORV_SANITIZE_DIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --output-on-failure --no-tests=error -L "unit|stress|golden" --parallel "$ZORV_JOBS"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -L ui
+xvfb-run -a -s "$xvfb_server" ctest --output-on-failure --no-tests=error -L ui

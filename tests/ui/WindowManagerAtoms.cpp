@@ -3,7 +3,9 @@
 // framework would then set window properties with atom 0, which the server
 // rejects. They are defined here, before main() and so before the framework
 // connects, and the connection stays open so that the server cannot reset
-// them away. libX11 is opened at run time, as the framework itself does.
+// them away. Between two test processes it can, and a process that connects
+// while it does is refused: the tests run on a server started with -noreset.
+// libX11 is opened at run time, as the framework itself does.
 
 #include "tools/zorv-host/WindowManagerAtomNames.h"
 
