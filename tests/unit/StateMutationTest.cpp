@@ -176,6 +176,7 @@ namespace
             declaration + "<kalu>" + ownChildren + "<PARAM id=\"later_parameter\" note='" + statetest::repeated ("\t\r\n\"&amp;<>", 9000) + "'/></kalu>",
         };
     }
+
     // The plug-in's own states and presets, as a new instance and as one with
     // every parameter moved, and the shipped factory presets.
     std::vector<std::string> goodTexts()
